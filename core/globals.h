@@ -6,13 +6,10 @@
 
 #include "core/directions.h"
 #include "core/pictures.h"
+#include "core/screen.h"
 
 struct MODULE;  // libmikmod module handle
 struct SAMPLE;  // libmikmod sample handle
-
-constexpr int ScreenWidth = 240;                              // back buffer width in pixels
-constexpr int ScreenHeight = 320;                             // back buffer height in pixels
-constexpr int BackBufferPixels = ScreenWidth * ScreenHeight;  // 76,800 RGB565 pixels
 
 // ScreenState values.
 enum : int8_t {
