@@ -7,11 +7,13 @@
 //   bytes 16-19  the size of the packed state that follows, the rest of the file
 //   bytes 20-23  the FNV-1a hash of the packed state
 //   bytes 24-    the packed state
-// The state is every field of GameGlobals that core/global_fields.h marks Run, in the record's
-// order, each as the bytes it holds in memory (fixed widths, little-endian). It is packed in runs:
-// a byte n below 128 is followed by n + 1 bytes taken as they are; a byte n from 128 up by one
-// byte that stands n - 125 times (3 to 130 times). A file that is short, of another version,
-// damaged or holding a state the game could never reach is not taken up.
+// The state is every field of the record's blocks that a run takes along (the input not yet read,
+// the session, the run and the picture: core/global_fields.h), in that list's order (the picture
+// last), each as the bytes it holds in memory (fixed widths, little-endian). The assets, what the
+// host says (so no direction is held down) and the score table are set by every start as always. It
+// is packed in runs: a byte n below 128 is followed by n + 1 bytes taken as they are; a byte n from
+// 128 up by one byte that stands n - 125 times (3 to 130 times). A file that is short, of another
+// version, damaged or holding a state the game could never reach is not taken up.
 #include "app/suspend.h"
 
 #include <cerrno>
@@ -24,17 +26,20 @@
 #include "game/run_state.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
-constexpr uint32_t SuspendVersion = 1;  // raised whenever the state's layout changes
+constexpr uint32_t SuspendVersion = 2;  // raised whenever the state's layout changes
 constexpr size_t HeaderBytes = SuspendHeaderBytes;
 constexpr size_t LongestRun = 130;      // bytes one repeat stands for
 constexpr size_t LongestLiteral = 128;  // bytes one literal carries
 
-constexpr bool KeptRun = true;     // a Run field goes into the file
-constexpr bool KeptStart = false;  // a Start field is set by every start-up
+// The blocks a suspended run takes along; the others are set by every start.
+constexpr bool Kept(GameBlock block) {
+    return block == BlockInput || block == BlockSession || block == BlockRun ||
+           block == BlockPicture;
+}
 
-// Bytes of the unpacked state: the Run fields, one after another.
+// Bytes of the unpacked state: the kept fields, one after another.
 constexpr size_t StateBytes = 0
-#define X(field, kind, suspend) +(Kept##suspend ? sizeof(GameGlobals::field) : 0)
+#define X(field, kind, block) +(Kept(Block##block) ? sizeof(GameGlobals::field) : 0)
     GAME_GLOBAL_FIELDS(X)
 #undef X
     ;
@@ -50,17 +55,17 @@ static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pendin
 bool RunInProgress() { return G.ScreenState == ScreenGame || G.ScreenState == ScreenLevelComplete; }
 
 // One field to State at *at, or from it; nothing for a field the start-up sets.
-template <bool Kept, typename Field>
+template <bool Keep, typename Field>
 static void GatherField(const Field& field, size_t* at) {
-    if constexpr (Kept) {
+    if constexpr (Keep) {
         memcpy(State + *at, &field, sizeof field);
         *at += sizeof field;
     }
 }
 
-template <bool Kept, typename Field>
+template <bool Keep, typename Field>
 static void ScatterField(Field& field, size_t* at) {
-    if constexpr (Kept) {
+    if constexpr (Keep) {
         memcpy(&field, State + *at, sizeof field);
         *at += sizeof field;
     }
@@ -68,14 +73,14 @@ static void ScatterField(Field& field, size_t* at) {
 
 static void GatherState(const GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, suspend) GatherField<Kept##suspend>(g.field, &at);
+#define X(field, kind, block) GatherField<Kept(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }
 
 static void ScatterState(GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, suspend) ScatterField<Kept##suspend>(g.field, &at);
+#define X(field, kind, block) ScatterField<Kept(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }
@@ -207,8 +212,6 @@ void TakeUpRun() {
     if (!PendingSize) return;
     GatherState(Pending);
     ScatterState(G);
-    // A new start holds no key down, whatever was held when the run was put away.
-    G.LeftDown = G.RightDown = G.UpDown = G.DownDown = 0;
     PendingSize = 0;
 }
 

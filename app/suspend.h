@@ -23,7 +23,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why);
 bool LoadRunFile(const std::string& path);     // reads and checks it; a bad file is told on stderr
 bool RunPending();                             // a run was checked and waits to be taken up
 const uint8_t* PendingRunBytes(size_t* size);  // the pending run as file bytes (for a recording)
-void TakeUpRun();  // the game's state becomes the pending run's, nothing held down
+void TakeUpRun();  // the blocks a run takes along become the pending run's
 
 bool SaveRunFile(const std::string& path);    // the run in progress, saved safely
 void ForgetRunFile(const std::string& path);  // a run that ended leaves no file behind
