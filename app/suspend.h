@@ -10,12 +10,13 @@ constexpr char SuspendFileName[] = "Msuspend.dat";  // beside the score file
 
 bool RunInProgress();  // the game itself or the level-complete screen: a run worth keeping
 
-// The run as a suspend file's bytes, into out (SuspendFileMax bytes of room); its size.
+// The run as a suspend file's bytes, into out (SuspendFileMax bytes of room); its size, 0 when it
+// cannot be packed.
 size_t PackRun(uint8_t* out);
-extern const size_t SuspendFileMax;        // the largest suspend file this build writes or reads
-constexpr size_t SuspendHeaderBytes = 24;  // magic, version, state size, packed size, hash
-// The header for the packed state already at out + SuspendHeaderBytes; the file's size.
-size_t WriteRunHeader(uint8_t* out, size_t packed);
+extern const size_t SuspendFileMax;  // the largest suspend file this build writes or reads
+// A suspend file holding the state bytes (the kept fields one after another, zero past size) into
+// out (SuspendFileMax bytes of room); its size, 0 when it cannot be packed.
+size_t PackState(const uint8_t* state, size_t size, uint8_t* out);
 
 // Checks bytes as a suspend file and, when they hold a run this build can take up, keeps it
 // until TakeUpRun. False (nothing kept) with *why saying what is wrong.

@@ -46,6 +46,7 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
                   seed),
             0);
         EXPECT_NE(t["s.json"].find(r.shows), std::string::npos);
+        EXPECT_LT(t["s.dat"].size(), 32u * 1024) << "the file is packed";
         // Taken up, the run shows the picture it was put away with (and is put away again).
         ASSERT_EQ(t.Run("--resume @s.dat --frames 1 --screenshot @r.png"), 0);
         EXPECT_EQ(t["s.png"], t["r.png"]);
