@@ -36,15 +36,9 @@ constexpr size_t HeaderBytes = 24;       // magic, version, state size, packed s
 constexpr int PackLevel = Z_BEST_SPEED;  // sizes and time: see the top of this file
 constexpr size_t ZlibArenaBytes = 384 * 1024;  // zlib's tables: deflate takes about 262 KB
 
-// The blocks a suspended run takes along; the others are set by every start.
-constexpr bool Kept(GameBlock block) {
-    return block == BlockInput || block == BlockSession || block == BlockRun ||
-           block == BlockPicture;
-}
-
-// Bytes of the unpacked state: the kept fields, one after another.
+// Bytes of the unpacked state: the fields a run carries, one after another.
 constexpr size_t StateBytes = 0
-#define X(field, kind, block) +(Kept(Block##block) ? sizeof(GameGlobals::field) : 0)
+#define X(field, kind, block) +(RunCarries(Block##block) ? sizeof(GameGlobals::field) : 0)
     GAME_GLOBAL_FIELDS(X)
 #undef X
     ;
@@ -81,14 +75,14 @@ static void ScatterField(Field& field, size_t* at) {
 
 static void GatherState(const GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, block) GatherField<Kept(Block##block)>(g.field, &at);
+#define X(field, kind, block) GatherField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }
 
 static void ScatterState(GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, block) ScatterField<Kept(Block##block)>(g.field, &at);
+#define X(field, kind, block) ScatterField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }

@@ -14,7 +14,7 @@ bool RunInProgress();  // the game itself or the level-complete screen: a run wo
 // cannot be packed.
 size_t PackRun(uint8_t* out);
 extern const size_t SuspendFileMax;  // the largest suspend file this build writes or reads
-// A suspend file holding the state bytes (the kept fields one after another, zero past size) into
+// A suspend file holding the state bytes (the fields a run carries, in turn, zero past size) into
 // out (SuspendFileMax bytes of room); its size, 0 when it cannot be packed.
 size_t PackState(const uint8_t* state, size_t size, uint8_t* out);
 

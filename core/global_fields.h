@@ -31,6 +31,12 @@ enum GameBlock {
 };
 constexpr int GameBlockCount = BlockPicture + 1;  // blocks of the record
 
+// The blocks a run carries: a suspended run takes them along, every start sets the others afresh.
+constexpr bool RunCarries(GameBlock block) {
+    return block == BlockInput || block == BlockSession || block == BlockRun ||
+           block == BlockPicture;
+}
+
 #define GAME_GLOBAL_FIELDS(X)                   \
     X(KeyList, DumpKeys, Host)                  \
     X(DisplayBpp, DumpNumber, Host)             \
