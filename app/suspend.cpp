@@ -5,8 +5,7 @@
 //   bytes 8-11   the format's version, SuspendVersion
 //   bytes 12-15  the size of the state once unpacked, which must be this build's StateBytes
 //   bytes 16-19  the size of the packed state that follows, the rest of the file
-//   bytes 20-23  the FNV-1a hash of the packed state
-//   bytes 24-    the packed state: one zlib stream
+//   bytes 20-    the packed state: one zlib stream, whose own check sum tells a damaged file
 // The state is every field of the record's blocks that a run takes along (the input not yet read,
 // the session, the run and the picture: core/global_fields.h), in that list's order (the picture
 // last), each as the bytes it holds in memory (fixed widths, little-endian). The assets, what the
@@ -32,7 +31,7 @@
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
 constexpr uint32_t SuspendVersion = 2;   // raised whenever the state's layout or packing changes
-constexpr size_t HeaderBytes = 24;       // magic, version, state size, packed size, hash
+constexpr size_t HeaderBytes = 20;       // magic, version, state size, packed size
 constexpr int PackLevel = Z_BEST_SPEED;  // sizes and time: see the top of this file
 constexpr size_t ZlibArenaBytes = 384 * 1024;  // zlib's tables: deflate takes about 262 KB
 
@@ -85,12 +84,6 @@ static void ScatterState(GameGlobals& g) {
 #define X(field, kind, block) ScatterField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
-}
-
-static uint32_t Hash(const uint8_t* bytes, size_t size) {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < size; i++) hash = (hash ^ bytes[i]) * 16777619u;
-    return hash;
 }
 
 static void PutLe32(uint8_t* at, uint32_t value) {
@@ -153,7 +146,6 @@ static size_t PackStateFile(uint8_t* out) {
     PutLe32(out + 8, SuspendVersion);
     PutLe32(out + 12, uint32_t(StateBytes));
     PutLe32(out + 16, uint32_t(packed));
-    PutLe32(out + 20, Hash(out + HeaderBytes, packed));
     return HeaderBytes + packed;
 }
 
@@ -176,9 +168,7 @@ static const char* UnpackFile(const uint8_t* bytes, size_t size) {
     if (GetLe32(bytes + 8) != SuspendVersion || GetLe32(bytes + 12) != StateBytes)
         return "it is from another version of the game";
     if (GetLe32(bytes + 16) != size - HeaderBytes) return "it is cut short or too long";
-    if (GetLe32(bytes + 20) != Hash(bytes + HeaderBytes, size - HeaderBytes) ||
-        !Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes))
-        return "it is damaged";
+    if (!Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes)) return "it is damaged";
     return nullptr;
 }
 

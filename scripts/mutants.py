@@ -110,7 +110,7 @@ MUTATIONS = [
     ("seed-source", "app/data.cpp", "Srand(Options.haveSeed ? Options.seed : HostSeedTicks());", "Srand(HostSeedTicks());", "--seed is ignored: the clock seeds every run"),
     ("seed-fixed", "app/recording.cpp", "Options.seed = HostSeedTicks();", "Options.seed = 1;", "a recorded run without --seed always plays seed 1"),
     ("suspend-check-dropped", "app/suspend.cpp", "? RunStateFault(Pending)", "? nullptr", "a suspended run is taken up without checking its state"),
-    ("suspend-hash-ignored", "app/suspend.cpp", "GetLe32(bytes + 20) != Hash(bytes + HeaderBytes, size - HeaderBytes) ||", "false ||", "a damaged suspend file passes its hash"),
+    ("suspend-check-sum-ignored", "app/suspend.cpp", "inflate(&z, Z_FINISH) == Z_STREAM_END", "inflate(&z, Z_FINISH) != Z_STREAM_ERROR", "a suspend file that fails zlib's check sum is taken up"),
     ("suspend-keys-held", "core/global_fields.h", "return block == BlockInput ||", "return block == BlockHost || block == BlockInput ||", "a resumed run keeps what the host said when it was put away: the keys held, the quit"),
     ("suspend-picture-dropped", "core/global_fields.h", " ||\n           block == BlockPicture;", ";", "a resumed run is shown paused with a black picture"),
     ("suspend-unpacked", "app/suspend.cpp", "PackLevel = Z_BEST_SPEED;", "PackLevel = Z_NO_COMPRESSION;", "the suspend file holds its state unpacked"),

@@ -95,7 +95,7 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
     } cases[] = {
         {"short", nullptr, 0, good.substr(0, 30)},
         {"the older version", nullptr, 0, good.substr(0, 8) + '\x01' + good.substr(9)},
-        {"damaged", nullptr, 0, good.substr(0, 100) + char(good[100] ^ 1) + good.substr(101)},
+        {"damaged", nullptr, 0, good.substr(0, good.size() - 1) + char(good.back() ^ 1)},
         {"hero on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, heroCell, ""},
         {"spider on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, spiderCell,
          ""},
