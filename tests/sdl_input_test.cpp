@@ -2,15 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/host.h"
 #include "tests/sdl_inject.h"
+#include "tests/test_support.h"
 
 namespace {
 
 // Keys by their USB usage ids, which SDL's scancodes are.
-constexpr int UsbX = 27, UsbEnter = 40, UsbSpace = 44, UsbF11 = 68;
+constexpr int UsbX = 27, UsbEnter = 40, UsbSpace = 44, UsbF11 = 68, UsbF12 = 69;
 constexpr int UsbLeft = 80, UsbUp = 82;
 // SDL's game controller buttons and axes.
 constexpr int PadSouth = 0, PadEast = 1, PadUp = 11, PadDown = 12, PadLeft = 13, PadRight = 14;
@@ -129,4 +131,22 @@ TEST_F(SdlInput, FocusLossReleasesHeldButtonsAndKeepsRealReleases) {
     SdlInjectFocusLoss();
     SdlInjectPadAxis(pad, StickX, 20000);
     EXPECT_EQ(Polled(), " down 39 up 39 down 39") << "a stick still pushed presses again";
+}
+
+// F12's plain picture of a frame on the usual panel is the very PNG --screenshot writes of it.
+TEST_F(SdlInput, F12SavesWhatTheScreenshotOptionSaves) {
+    TestFolder home("f12");
+    fs::create_directory(home.path / "Pictures");
+    setenv("HOME", home.path.c_str(), 1);
+    std::vector<uint16_t> frame(240 * 320);
+    for (size_t i = 0; i < frame.size(); i++) frame[i] = uint16_t(i * 2654435761u >> 9);
+    memcpy(HostBeginDraw(), frame.data(), frame.size() * 2);  // the usual panel's plain rows
+    HostEndDraw();
+    SdlInjectKey(UsbF12, true, false);
+    SdlInjectKey(UsbF12, false, false);
+    EXPECT_EQ(Polled(), "");
+    ASSERT_TRUE(HostWritePng((home.path / "option.png").c_str(), frame.data(), 240, 320));
+    const fs::directory_iterator shot(home.path / "Pictures");
+    ASSERT_NE(shot, fs::directory_iterator());
+    EXPECT_EQ(ReadFile(shot->path()), ReadFile(home.path / "option.png"));
 }
