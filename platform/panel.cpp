@@ -11,6 +11,7 @@ constexpr int Column16 = 2 * ScreenHeight;   // bytes of a portrait column of 16
 constexpr int Row2 = ScreenWidth / 4;        // bytes of a row of 2-bit pixels
 constexpr int Line4 = ScreenHeight / 2;      // bytes of a landscape line of 4-bit pixels
 constexpr size_t Pixels = BackBufferPixels;  // pixels of one picture
+constexpr size_t RightColumn16 = Column16 * (ScreenWidth - 1);  // where the rightmost column starts
 
 struct PanelLayout {
     const char* name;             // --display name
@@ -22,7 +23,7 @@ struct PanelLayout {
 static const PanelLayout Layouts[] = {
     {"rgb565", {16, 2, Row16}, 2 * Pixels, 0},
     {"rgb565-512", {16, 2, 512}, 512 * ScreenHeight, 0},
-    {"rotated", {16, -Column16, 2}, 2 * Pixels, Column16*(ScreenWidth - 1)},
+    {"rotated", {16, -Column16, 2}, 2 * Pixels, RightColumn16},
     {"flipped", {16, Column16, -2}, 2 * Pixels, 0},
     {"gray2", {2, 0, 64}, 64 * ScreenHeight, 0},
     {"gray4", {4, 0, Line4}, Pixels / 2, 0},

@@ -126,18 +126,18 @@ bool WriteScreenshots(const std::string& folder, const uint32_t* rgb, int scale,
     bool made = CreatePair(folder, stamp, scale, &plain, &scaled, &plainFile, &scaledFile);
     *saved = plain;
     if (!made) return false;
-    if (!HostWritePngRgb(plainFile, rgb, PictureWidth, PictureHeight)) {
+    if (!HostWritePngRgb(plainFile, rgb, ScreenWidth, ScreenHeight)) {
         if (scaledFile) fclose(scaledFile);
         return false;
     }
     if (scale == 1) return true;
-    std::vector<uint32_t> big(size_t(PictureWidth * scale) * PictureHeight * scale);
+    std::vector<uint32_t> big(size_t(ScreenWidth * scale) * ScreenHeight * scale);
     for (size_t i = 0; i < big.size(); i++) {
-        size_t x = i % (PictureWidth * scale) / scale, y = i / (PictureWidth * scale) / scale;
-        big[i] = rgb[y * PictureWidth + x];
+        size_t x = i % (ScreenWidth * scale) / scale, y = i / (ScreenWidth * scale) / scale;
+        big[i] = rgb[y * ScreenWidth + x];
     }
     *saved = scaled;
-    if (!HostWritePngRgb(scaledFile, big.data(), PictureWidth * scale, PictureHeight * scale))
+    if (!HostWritePngRgb(scaledFile, big.data(), ScreenWidth * scale, ScreenHeight * scale))
         return false;
     *saved = plain + " and " + scaled;
     return true;

@@ -24,8 +24,8 @@ static SDL_Window* Window = nullptr;      // the game window
 static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
 static SDL_Texture* Texture = nullptr;    // the decoded 240 x 320 panel
 static bool NeverFullscreen = false;      // --windowed: the fullscreen toggle does nothing
-static uint32_t Decoded[PictureWidth * PictureHeight];  // the panel decoded to 0xRRGGBB for upload
-static uint32_t OverlayDecoded[PictureWidth * PictureHeight];  // an overlay, decoded alike
+static uint32_t Decoded[ScreenWidth * ScreenHeight];  // the panel decoded to 0xRRGGBB for upload
+static uint32_t OverlayDecoded[ScreenWidth * ScreenHeight];  // an overlay, decoded alike
 static bool OverlayOn = false;  // presents are an overlay; Decoded keeps the game's own picture
 static int PlainPitch = 0;      // > 0: the panel holds plain RGB565 rows this many bytes apart
 static uint32_t TitleNoticeUntil =
@@ -53,12 +53,12 @@ static bool CreateWindow(const HostConfig& config) {
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen && !config.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              PictureWidth * scale, PictureHeight * scale, flags);
+                              ScreenWidth * scale, ScreenHeight * scale, flags);
     if (!Window) {
         fprintf(stderr, "murko: cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(Window, PictureWidth, PictureHeight);
+    SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
     SetIcon();
     return true;
 }
@@ -76,7 +76,7 @@ static bool CreateRenderer(HostRenderer choice) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                PictureWidth, PictureHeight);
+                                ScreenWidth, ScreenHeight);
     if (!Texture) {
         fprintf(stderr, "murko: cannot make the picture texture: %s\n", SDL_GetError());
         return false;
@@ -175,7 +175,7 @@ static void EndDraw() {
         DecodePlainRows(PanelAddress(), PlainPitch, picture);
     else
         PanelDecode(picture);
-    SDL_UpdateTexture(Texture, nullptr, picture, PictureWidth * 4);
+    SDL_UpdateTexture(Texture, nullptr, picture, ScreenWidth * 4);
     SdlRedraw();
     if (TitleNoticeUntil && int32_t(SDL_GetTicks() - TitleNoticeUntil) >= 0) {
         SDL_SetWindowTitle(Window, Title);
@@ -187,7 +187,7 @@ static void EndDraw() {
 static void SetOverlay(bool on) {
     OverlayOn = on;
     if (on || !Texture) return;
-    SDL_UpdateTexture(Texture, nullptr, Decoded, PictureWidth * 4);
+    SDL_UpdateTexture(Texture, nullptr, Decoded, ScreenWidth * 4);
     SdlRedraw();
 }
 
@@ -200,7 +200,7 @@ void SdlSaveScreenshot() {
     SDL_GetRendererOutputSize(Renderer, &w, &h);
     std::string folder = ScreenshotFolder(), saved;
     bool ok = !folder.empty() &&
-              WriteScreenshots(folder, Decoded, FitPicture(w, h).w / PictureWidth, &saved);
+              WriteScreenshots(folder, Decoded, FitPicture(w, h).w / ScreenWidth, &saved);
     if (ok)
         fprintf(stderr, "murko: screenshot saved to %s\n", saved.c_str());
     else

@@ -11,7 +11,7 @@
 
 constexpr int WebQueueSize = 64;  // taps and typed keys that can wait for one pump
 constexpr int StickAxes = 2;      // a stick's x and y
-constexpr int PixelCount = PictureWidth * PictureHeight;  // pixels of one picture
+constexpr int PixelCount = ScreenWidth * ScreenHeight;  // pixels of one picture
 
 static ButtonMerge Merge;                       // every button source merged
 static HostEvent Queue[WebQueueSize];           // taps and typed keys, oldest first
@@ -72,13 +72,13 @@ static void EndDraw() {
         uint32_t p = Decoded[i];
         picture[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
-    WebShowPicture(picture, PictureWidth, PictureHeight);
+    WebShowPicture(picture, ScreenWidth, ScreenHeight);
 }
 
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
     OverlayOn = on;
-    if (!on) WebShowPicture(Rgba, PictureWidth, PictureHeight);
+    if (!on) WebShowPicture(Rgba, ScreenWidth, ScreenHeight);
 }
 
 void WebQueueLookedAway() {
@@ -119,7 +119,7 @@ EMSCRIPTEN_KEEPALIVE void WebStick(int source, int axis, int value) {
 EMSCRIPTEN_KEEPALIVE void WebReleaseAll() { ReleaseEverything(); }
 
 EMSCRIPTEN_KEEPALIVE void WebTap(int x, int y) {
-    if (x < 0 || x >= PictureWidth || y < 0 || y >= PictureHeight) return;
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
     HostEvent e = {};
     e.type = HostEventPenDown;
     e.x = x;

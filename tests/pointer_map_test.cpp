@@ -23,7 +23,7 @@ TEST(PointerMap, EveryShownPixelMapsBackToItsScreenPixel) {
     for (int scale = 1; scale <= 3; scale++) {
         for (const auto& bar : bars) {
             for (int halves : {2, 3, 4}) {  // drawable pixels a window point, in halves
-                const int w = PictureWidth * scale, h = PictureHeight * scale, left = bar[0] / 2,
+                const int w = ScreenWidth * scale, h = ScreenHeight * scale, left = bar[0] / 2,
                           top = bar[1] / 2;
                 const int dw = w + bar[0], dh = h + bar[1], ww = dw * 2 / halves,
                           wh = dh * 2 / halves;

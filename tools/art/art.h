@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-constexpr int ArtMaxWidth = 240;    // widest picture the game loads
-constexpr int ArtMaxHeight = 320;   // tallest picture the game loads
-constexpr int ArtMaxPictures = 40;  // pictures the tool can hold at once
-constexpr int ArtNameLength = 32;   // longest picture name, with its terminator
+#include "core/screen.h"
+
+constexpr int ArtMaxWidth = ScreenWidth;    // widest picture the game loads
+constexpr int ArtMaxHeight = ScreenHeight;  // tallest picture the game loads
+constexpr int ArtMaxPictures = 40;          // pictures the tool can hold at once
+constexpr int ArtNameLength = 32;           // longest picture name, with its terminator
 
 // One picture: palette indices, top row first, and the palette they name.
 struct ArtPicture {
