@@ -55,24 +55,15 @@ static std::string UserDirsPictures(const std::string& home) {
     return found == home ? "" : found;
 }
 
-// Makes every missing folder of path (ending in '/').
-static bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at < path.size(); at++)
-        if (path[at] == '/' && mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return true;
-}
-
 std::string ScreenshotFolder() {
     std::string home = Env("HOME");
-    if (home.empty() || home[0] != '/') return "";
-    std::string pictures = UserDirsPictures(home);
-    if (IsFolder(pictures)) return pictures + "/";
-    if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
-    std::string data = Env("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') data = home + "/.local/share";
-    std::string folder = data + "/murko/";
-    return MakeFolders(folder) ? folder : "";
+    if (!home.empty() && home[0] == '/') {
+        std::string pictures = UserDirsPictures(home);
+        if (IsFolder(pictures)) return pictures + "/";
+        if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
+    }
+    std::string data = UserDataFolder();
+    return !data.empty() && MakeFolders(data) ? data : "";
 }
 
 // murko-DATE-TIME, with "-N" from the second try on, and the scale's "-xN" before ".png".
