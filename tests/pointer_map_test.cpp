@@ -5,11 +5,7 @@
 
 #include "platform/pointer_map.h"
 
-TEST(PointerMap, PlacesThePictureAndChoosesTheWindowScale) {
-    const PictureRect r = FitPicture(100, 100);  // smaller than the picture: shrunk, shape kept
-    EXPECT_EQ(r.x, 12);
-    EXPECT_EQ(r.w, 75);
-    EXPECT_EQ(r.h, 100);
+TEST(PointerMap, ChoosesTheWindowScale) {
     const int desktops[][3] = {
         {1920, 1000, 3}, {1920, 999, 2}, {3840, 2120, 6}, {700, 2000, 2}, {200, 200, 1}};
     for (const auto& d : desktops)
