@@ -1,6 +1,9 @@
 // Direction and button merging across keyboard and gamepads, and the stick's dead zone.
 #include "platform/button_merge.h"
 
+constexpr int32_t StickPress = 16000;    // a stick further out than this presses its direction
+constexpr int32_t StickRelease = 11000;  // and lets go only once back inside this
+
 static bool Valid(int button, int source) {
     return button >= 0 && button < ButtonCount && source >= 0 && source < MergeSources;
 }

@@ -22,8 +22,6 @@ enum : int {
 
 constexpr int MergeSources = 64;  // source numbers 0..63 (a key, a pad's d-pad, a pad's stick, ...)
 constexpr int StickAxes = 2;      // a stick's x (left and right) and y (up and down)
-constexpr int32_t StickPress = 16000;    // a stick further out than this presses its direction
-constexpr int32_t StickRelease = 11000;  // and lets go only once back inside this
 
 struct ButtonMerge {
     uint64_t holders[ButtonCount];           // per button, one bit for every source holding it

@@ -6,11 +6,13 @@
 #include "core/screen.h"
 #include "platform/colour.h"
 
-constexpr int Row16 = 2 * ScreenWidth;       // bytes of a portrait row of 16-bit pixels
-constexpr int Column16 = 2 * ScreenHeight;   // bytes of a portrait column of 16-bit pixels
-constexpr int Row2 = ScreenWidth / 4;        // bytes of a row of 2-bit pixels
-constexpr int Line4 = ScreenHeight / 2;      // bytes of a landscape line of 4-bit pixels
-constexpr size_t Pixels = BackBufferPixels;  // pixels of one picture
+constexpr size_t PanelGuardBytes = 64;      // untouched bytes kept on each side of the panel memory
+constexpr uint8_t PanelGuardFill = 0xA5;    // what the guards (and unused store) hold
+constexpr int Row16 = 2 * ScreenWidth;      // bytes of a portrait row of 16-bit pixels
+constexpr int Column16 = 2 * ScreenHeight;  // bytes of a portrait column of 16-bit pixels
+constexpr int Row2 = ScreenWidth / 4;       // bytes of a row of 2-bit pixels
+constexpr int Line4 = ScreenHeight / 2;     // bytes of a landscape line of 4-bit pixels
+constexpr size_t Pixels = BackBufferPixels;                     // pixels of one picture
 constexpr size_t RightColumn16 = Column16 * (ScreenWidth - 1);  // where the rightmost column starts
 
 struct PanelLayout {
