@@ -47,14 +47,6 @@ std::string FolderOfPath(const std::string& path) {
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string UserDataFolder() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return FolderWithSlash(xdg) + "murko/";
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/') return FolderWithSlash(home) + ".local/share/murko/";
-    return "";
-}
-
 // True when folder + "Graph" is a directory.
 static bool HoldsGraph(const std::string& folder) {
     struct stat info;

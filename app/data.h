@@ -15,7 +15,6 @@ extern uint16_t* const PictureSlots[];  // the image array of each of PictureFil
 std::string FolderWithSlash(const std::string& folder);  // "" -> "./", else with one trailing '/'
 std::string FolderOfPath(
     const std::string& path);  // up to and including the last '/', "./" when none
-std::string UserDataFolder();  // $XDG_DATA_HOME/murko/ or ~/.local/share/murko/, "" if unknown
 // dataDir from --data ("" when not given); installDir the install prefix's data folder; userFolder
 // where an installed game keeps its scores ("" when unknown).
 void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir,

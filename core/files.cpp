@@ -56,8 +56,7 @@ const char* ReadFailure(int err) {
 
 ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = write;
 
-// Creates every missing folder of a path ending in '/'; false when one cannot be made.
-static bool MakeFolders(const std::string& folder) {
+bool MakeFolders(const std::string& folder) {
     for (size_t at = 1; at < folder.size(); at++) {
         if (folder[at] != '/') continue;
         std::string part = folder.substr(0, at);
@@ -67,6 +66,20 @@ static bool MakeFolders(const std::string& folder) {
         if (!made && !(stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) return false;
     }
     return true;
+}
+
+// The folder a variable names, ending in '/'; "" when it is unset or not an absolute path.
+static std::string AbsoluteFolder(const char* variable) {
+    const char* value = getenv(variable);
+    if (!value || value[0] != '/') return "";
+    std::string folder = value;
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string UserDataFolder() {
+    std::string xdg = AbsoluteFolder("XDG_DATA_HOME"), home = AbsoluteFolder("HOME");
+    if (!xdg.empty()) return xdg + "murko/";
+    return home.empty() ? "" : home + ".local/share/murko/";
 }
 
 // All of count bytes to fd, through SaveFileWrite; false with errno set when a write fails.

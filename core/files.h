@@ -26,5 +26,12 @@ const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
 // the step that failed ("create the folder for", "write", "replace") with errno set.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
+// Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
+bool MakeFolders(const std::string& folder);
+
+// The player's own folder for the game's files: $XDG_DATA_HOME/murko/, else ~/.local/share/murko/
+// (a variable counts only when it holds an absolute path); "" when neither is known.
+std::string UserDataFolder();
+
 extern ssize_t (*SaveFileWrite)(int fd, const void* bytes,
                                 size_t count);  // its write (tests fail it)

@@ -55,24 +55,15 @@ static std::string UserDirsPictures(const std::string& home) {
     return found == home ? "" : found;
 }
 
-// Makes every missing folder of path (ending in '/').
-static bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at < path.size(); at++)
-        if (path[at] == '/' && mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return true;
-}
-
 std::string ScreenshotFolder() {
     std::string home = Env("HOME");
-    if (home.empty() || home[0] != '/') return "";
-    std::string pictures = UserDirsPictures(home);
-    if (IsFolder(pictures)) return pictures + "/";
-    if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
-    std::string data = Env("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') data = home + "/.local/share";
-    std::string folder = data + "/murko/";
-    return MakeFolders(folder) ? folder : "";
+    if (!home.empty() && home[0] == '/') {
+        std::string pictures = UserDirsPictures(home);
+        if (IsFolder(pictures)) return pictures + "/";
+        if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
+    }
+    std::string data = UserDataFolder();
+    return !data.empty() && MakeFolders(data) ? data : "";
 }
 
 // murko-DATE-TIME, with "-N" from the second try on, and the scale's "-xN" before ".png".
@@ -126,18 +117,18 @@ bool WriteScreenshots(const std::string& folder, const uint32_t* rgb, int scale,
     bool made = CreatePair(folder, stamp, scale, &plain, &scaled, &plainFile, &scaledFile);
     *saved = plain;
     if (!made) return false;
-    if (!HostWritePngRgb(plainFile, rgb, PictureWidth, PictureHeight)) {
+    if (!HostWritePngRgb(plainFile, rgb, ScreenWidth, ScreenHeight)) {
         if (scaledFile) fclose(scaledFile);
         return false;
     }
     if (scale == 1) return true;
-    std::vector<uint32_t> big(size_t(PictureWidth * scale) * PictureHeight * scale);
+    std::vector<uint32_t> big(size_t(ScreenWidth * scale) * ScreenHeight * scale);
     for (size_t i = 0; i < big.size(); i++) {
-        size_t x = i % (PictureWidth * scale) / scale, y = i / (PictureWidth * scale) / scale;
-        big[i] = rgb[y * PictureWidth + x];
+        size_t x = i % (ScreenWidth * scale) / scale, y = i / (ScreenWidth * scale) / scale;
+        big[i] = rgb[y * ScreenWidth + x];
     }
     *saved = scaled;
-    if (!HostWritePngRgb(scaledFile, big.data(), PictureWidth * scale, PictureHeight * scale))
+    if (!HostWritePngRgb(scaledFile, big.data(), ScreenWidth * scale, ScreenHeight * scale))
         return false;
     *saved = plain + " and " + scaled;
     return true;

@@ -116,10 +116,8 @@ test('the page loads without errors and shows the menu', async () => {
     const want = scratch.getImageData(0, 196, 220, 107).data;
     const have = document.getElementById('screen').getContext('2d')
       .getImageData(0, 196, 220, 107).data;
-    // The PNG and the screen widen RGB565 to eight bits each in their own way: compare the
-    // 5, 6 and 5 bits.
-    const bits = [3, 2, 3, 0];
-    return want.filter((v, i) => v >> bits[i % 4] !== have[i] >> bits[i % 4]).length;
+    // The PNG and the canvas widen RGB565 to eight bits alike: every byte is the same.
+    return want.filter((v, i) => v !== have[i]).length;
   }, [...shot.files['menu.png']]);
   assert.equal(differing, 0);
   assert.deepEqual(page.errors, []);
