@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include "platform/bindings.h"
 #include "platform/button_merge.h"
 #include "platform/panel.h"
 #include "platform/plain_decode.h"
@@ -127,9 +128,9 @@ EMSCRIPTEN_KEEPALIVE void WebTap(int x, int y) {
     Push(e);
 }
 
-// P, Esc or a pad's Start: the game pauses, or goes on.
+// A pause key or a pad's Start: the game pauses, or goes on.
 EMSCRIPTEN_KEEPALIVE void WebPause(int key) {
-    if (key != 'P' && key != 27 && key != HostKeyStart) return;
+    if (!IsPauseHostKey(key)) return;
     HostEvent e = {};
     e.type = HostEventPause;
     e.key = int16_t(key);
