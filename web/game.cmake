@@ -3,6 +3,9 @@
 # into MURKO_WEB_DATA) packed into murko.data for the virtual file system's /murko/.
 set(MURKO_WEB_DATA "" CACHE PATH "Folder holding the Graph and Sound folders the native tools made")
 
+# The help's closing page tells the browser's controls.
+target_compile_definitions(murko_screens PRIVATE MURKO_WEB_EDITION)
+
 add_executable(murko app/web_main.cpp ${WEB_SOURCES})
 set_property(TARGET murko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web_host.js)
 target_link_libraries(murko PRIVATE murko_shell)

@@ -292,21 +292,23 @@ function dataFiles() {
 }
 
 // Menus (high scores, help, the speaker), a walked level 9 with a fight under way, a lost game
-// whose name is typed, and a bad command line.
+// whose name is typed, and a bad command line; last, the closing help page, which tells each
+// edition's own controls: the one picture that must differ.
 const RUNS = [
   ['menus', '--seed 4294967295 --frames 60', '2 tap 100 240\n10 tap 100 300\n14 tap 100 270\n20 tap 100 300\n' +
-    '26 tap 100 300\n32 tap 230 310\n40 tap 100 270\n'],
+    '26 tap 100 300\n32 tap 230 310\n40 tap 100 300\n'],
   ['a fight', '--seed 132 --frames 700', LEVEL9_LOST + '10 down right\n40 up right\n41 down down\n' +
     '70 up down\n71 down left\n100 up left\n'],
   ['a name', '--seed 132 --frames 960', LEVEL9_LOST + '920 type 87\n925 type 69\n930 type 66\n' +
     '935 down a\n935 type 13\n936 up a\n'],
   ['a bad seed', '--seed x --frames 5', ''],
+  ['the closing help page', '--seed 7 --frames 20', '2 tap 100 270\n8 tap 100 300\n14 tap 100 300\n', false],
 ];
 
 test('murkoHeadless gives the native program\'s dump and PNG', async () => {
   const page = await openPage(server.url);
   const data = dataFiles();
-  for (const [what, args, script] of RUNS) {
+  for (const [what, args, script, samePicture = true] of RUNS) {
     const argv = ['--headless', '--data', '.', ...args.split(' '), '--input', 'in.txt',
       '--dump-state', 'state.json', '--screenshot', 'shot.png'];
     const native = runNative(argv, {'in.txt': script});
@@ -319,9 +321,9 @@ test('murkoHeadless gives the native program\'s dump and PNG', async () => {
     }, argv, {...data, 'in.txt': script});
     assert.equal(web.code, native.code, what);
     assert.equal(web.stderr, native.stderr, what);
-    for (const name of ['state.json', 'shot.png'])
-      assert.ok(Buffer.from(web.files[name] || []).equals(native.files[name] || Buffer.alloc(0)),
-        `${what}: ${name}`);
+    for (const [name, same] of [['state.json', true], ['shot.png', samePicture]])
+      assert.equal(Buffer.from(web.files[name] || []).equals(native.files[name] || Buffer.alloc(0)),
+        same, `${what}: ${name}`);
   }
   assert.deepEqual(page.errors, []);
   await page.browserContext().close();
