@@ -4,12 +4,14 @@ import {page} from './shared.js';
 
 let picture = null;  // the canvas's pixels, the game's size
 
-// Sizes the canvas as the game's picture.
+// Sizes the canvas as the game's picture; the touch controls show from now on, when there is
+// a picture to place them by.
 export function setUpPicture() {
   const {width, height} = page.facts;
   page.canvas.width = width;
   page.canvas.height = height;
   picture = page.canvas.getContext('2d').createImageData(width, height);
+  document.body.classList.add('ready');
 }
 
 // One frame of the game, R, G, B, A bytes a pixel.
