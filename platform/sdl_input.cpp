@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "core/typed_keys.h"
+#include "platform/bindings.h"
 #include "platform/button_merge.h"
 
 constexpr int PadSlots = 8;                                           // gamepads followed at once
@@ -17,27 +18,24 @@ struct KeyBinding {
     int source;             // its own merge source
 };
 
-// The usual keyboard: arrows are the d-pad; Space, Enter, Z and Left Ctrl are all A.
-static const KeyBinding UsualKeys[] = {
-    {SDL_SCANCODE_UP, ButtonUp, 0},     {SDL_SCANCODE_DOWN, ButtonDown, 1},
-    {SDL_SCANCODE_LEFT, ButtonLeft, 2}, {SDL_SCANCODE_RIGHT, ButtonRight, 3},
-    {SDL_SCANCODE_SPACE, ButtonA, 4},   {SDL_SCANCODE_RETURN, ButtonA, 5},
-    {SDL_SCANCODE_Z, ButtonA, 6},       {SDL_SCANCODE_LCTRL, ButtonA, 7},
-};
+static_assert(UsageF == SDL_SCANCODE_F && UsageP == SDL_SCANCODE_P && UsageZ == SDL_SCANCODE_Z &&
+              UsageReturn == SDL_SCANCODE_RETURN && UsageEscape == SDL_SCANCODE_ESCAPE &&
+              UsageSpace == SDL_SCANCODE_SPACE && UsageRight == SDL_SCANCODE_RIGHT &&
+              UsageLeft == SDL_SCANCODE_LEFT && UsageDown == SDL_SCANCODE_DOWN &&
+              UsageUp == SDL_SCANCODE_UP && UsageLeftCtrl == SDL_SCANCODE_LCTRL);
 
-struct PadButtonBinding {
-    SDL_GameControllerButton pad;  // controller button
-    int button;                    // button it presses
-};
-
-// A gamepad: its d-pad and its south face button.
-static const PadButtonBinding PadBindings[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, ButtonUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ButtonDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ButtonLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ButtonRight},
-    {SDL_CONTROLLER_BUTTON_A, ButtonA},  // the south face button on every layout
-};
+// SDL's controller buttons as the standard layout numbers them; -1 for those bound to nothing.
+static int StandardPadButton(uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadSouth;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadStart;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadRight;
+        default: return -1;
+    }
+}
 
 struct PadSlot {
     SDL_GameController* pad;  // open controller, null when the slot is free
@@ -61,8 +59,9 @@ static void BindKeys(const int16_t keys[HostBoundButtons][HostKeysPerButton]) {
         for (int k = 0; own && k < HostKeysPerButton; k++)
             if (keys[button][k])
                 KeyBindings[KeyBindingCount++] = {SDL_Scancode(keys[button][k]), button, 0};
-        for (const KeyBinding& usual : UsualKeys)
-            if (!own && usual.button == button) KeyBindings[KeyBindingCount++] = usual;
+        for (const UsualKey& usual : UsualKeys)
+            if (!own && usual.button == button)
+                KeyBindings[KeyBindingCount++] = {SDL_Scancode(usual.key), button, 0};
     }
     for (int i = 0; i < KeyBindingCount; i++) KeyBindings[i].source = i;
 }
@@ -124,14 +123,15 @@ static void RemovePad(SDL_JoystickID id) {
 static bool PadButton(const SDL_ControllerButtonEvent& e, HostEvent* event) {
     int slot = FindPad(e.which);
     if (slot < 0) return false;
-    if (e.button == SDL_CONTROLLER_BUTTON_START) {
+    int pad = StandardPadButton(e.button);
+    if (pad == GamepadStart) {
         *event = HostEvent{};
         event->type = HostEventPause;
         event->key = HostKeyStart;
         return e.state == SDL_PRESSED;
     }
-    for (const PadButtonBinding& b : PadBindings) {
-        if (b.pad != e.button) continue;
+    for (const PadBinding& b : PadBindings) {
+        if (b.pad != pad) continue;
         if (e.state == SDL_PRESSED)
             MergePress(&Merge, b.button, PadSource(slot));
         else
@@ -153,15 +153,18 @@ static bool Bound(SDL_Scancode code) {
     return false;
 }
 
-// P and Esc pause the game (or bring it back), unless the player gave them to a button.
-static bool PauseKey(const SDL_KeyboardEvent& e, HostEvent* event) {
+// A pause key pauses the game (or brings it back), unless the player gave it to a button.
+static bool PauseKeyDown(const SDL_KeyboardEvent& e, HostEvent* event) {
     SDL_Scancode code = e.keysym.scancode;
     if (e.type != SDL_KEYDOWN || e.repeat || Bound(code)) return false;
-    if (code != SDL_SCANCODE_P && code != SDL_SCANCODE_ESCAPE) return false;
-    *event = HostEvent{};
-    event->type = HostEventPause;
-    event->key = code == SDL_SCANCODE_P ? 'P' : 27;
-    return true;
+    for (const PauseKey& k : PauseKeys) {
+        if (k.key != code) continue;
+        *event = HostEvent{};
+        event->type = HostEventPause;
+        event->key = k.hostKey;
+        return true;
+    }
+    return false;
 }
 
 // The window's own keys (fullscreen, screenshot), else the buttons the key is bound to.
@@ -238,7 +241,7 @@ static SdlInputKind Translate(const SDL_Event& e, SdlInput* input) {
         case SDL_QUIT: event->type = HostEventQuit; return SdlInputEvent;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (PauseKey(e.key, event)) return SdlInputEvent;
+            if (PauseKeyDown(e.key, event)) return SdlInputEvent;
             SdlInputKind kind = Key(e.key);
             return kind != SdlInputNothing ? kind : GameEvent(EditKeyTyped(e.key, event));
         }

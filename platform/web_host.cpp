@@ -6,6 +6,7 @@
 
 #include "core/screen.h"
 #include "core/typed_keys.h"
+#include "platform/bindings.h"
 #include "platform/button_merge.h"
 #include "platform/event_ring.h"
 #include "platform/panel.h"
@@ -98,9 +99,9 @@ EMSCRIPTEN_KEEPALIVE void WebTap(int x, int y) {
     if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) Push(HostEventPenDown, 0, x, y);
 }
 
-// P, Esc or a pad's Start: the game pauses, or goes on.
+// A pause key or a pad's Start: the game pauses, or goes on.
 EMSCRIPTEN_KEEPALIVE void WebPause(int key) {
-    if (key == 'P' || key == 27 || key == HostKeyStart) Push(HostEventPause, key, 0, 0);
+    if (IsPauseHostKey(key)) Push(HostEventPause, key, 0, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void WebTyped(int character) {

@@ -43,7 +43,7 @@ static void BytesToTable(const uint8_t* bytes) {
     }
 }
 
-static std::string ScoreFilePath() { return G.ProgramFolder + "Mhighscore.dat"; }
+static std::string ScoreFilePath() { return G.ProgramFolder + ScoreFileName; }
 
 // Reads as many bytes of "Mhighscore.dat" as it holds over the table, as they are (a name without
 // its end mark stays so; the screen never reads past the field). A missing file keeps the
