@@ -135,6 +135,8 @@ bool GameStep() {
     }
     if (FrameElapsedMs() <= FrameGateMs) return true;
     StartFrameTimer();
+    PumpMessages(0);  // what came since the last present is this frame's already
+    if (GamePaused()) return true;
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
     RunFrame();
     if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
