@@ -43,6 +43,12 @@ static bool SetRenderer(const char* value, LaunchOptions* o) {
     return HostParseRenderer(value, &o->host.renderer);
 }
 static bool SetMute(const char* value, LaunchOptions* o) { return ParseYesNo(value, &o->mute); }
+static bool SetMotion(const char* value, LaunchOptions* o) {
+    bool smooth = !strcasecmp(value, "smooth");
+    if (!smooth && strcasecmp(value, "classic")) return false;
+    o->smoothMotion = smooth;
+    return true;
+}
 static bool SetGamepad(const char* value, LaunchOptions* o) {
     return ParseYesNo(value, &o->host.gamepad);
 }
@@ -92,6 +98,7 @@ static const Setting Settings[] = {
     {"display", SetDisplay, "rgb565, rgb565-512, rotated, flipped, gray2 or gray4"},
     {"renderer", SetRenderer, "software, opengl or opengles2"},
     {"mute", SetMute, "yes or no"},
+    {"motion", SetMotion, "smooth or classic"},
     {"gamepad", SetGamepad, "yes or no"},
     {"key-up", SetKeyUp, "one to four key names, comma-separated"},
     {"key-down", SetKeyDown, "one to four key names, comma-separated"},

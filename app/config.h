@@ -5,6 +5,7 @@
 //     fullscreen = yes          yes or no (also true/false, on/off, 1/0)
 //     display = gray4           emulated panel, as --display
 //     mute = no                 start with sound off
+//     motion = classic          smooth: pictures between frames; classic: the frames alone
 //     gamepad = yes             gamepads press the buttons
 //     key-a = Space, Left Ctrl  up to four keys of a button (key-up, key-down, key-left, key-right,
 //     key-a)

@@ -21,6 +21,8 @@ struct LaunchOptions {
     bool mute = false;           // --mute: start with sound off
     std::string resumeFile;      // --resume FILE: the suspend file (a headless run has none else)
     bool noResume = false;       // --no-resume: start at the menu, the suspend file untouched
+    bool smoothMotion = true;    // --motion: pictures between frames (smooth) or frames only
+    std::string betweenFile;     // --screenshot-between FILE: PNG of the picture half-way on
     HostConfig host = {DisplayRgb565, 0, false,
                        false};  // --display, --scale, --fullscreen, --windowed
 };

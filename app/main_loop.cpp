@@ -4,6 +4,7 @@
 #include "app/input_events.h"
 #include "app/present.h"
 #include "core/layout.h"
+#include "game/drawn.h"
 #include "game/game_frame.h"
 #include "gfx/draw.h"
 #include "screens/help.h"
@@ -35,6 +36,7 @@ void RunScreenHandler() {
 }
 
 void RunFrame() {
+    ForgetDrawn();
     RunScreenHandler();
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();

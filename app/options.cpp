@@ -25,6 +25,8 @@ static const char Usage[] =
     "  --windowed           never fullscreen\n"
     "  --display MODE       emulated panel: rgb565, rgb565-512, rotated, flipped, gray2, gray4\n"
     "  --renderer NAME      how the window is drawn: software (default), opengl, opengles2\n"
+    "  --motion MODE        smooth (default: pictures between frames at the display's rate)\n"
+    "                       or classic (the game's frames only)\n"
     "  --audio DRIVER       libmikmod driver: sdl, pulseaudio, alsa, nosound, wav, ...\n"
     "  --mute, --no-mute    start with sound off, or on\n"
     "  --gamepad, --no-gamepad  let gamepads press the buttons, or not\n"
@@ -44,11 +46,12 @@ static const char Usage[] =
     "  --frames N           stop after N frames\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
+    "  --screenshot-between FILE  write the picture half-way to the next frame as PNG\n"
     "  --help, --version\n"
     "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
     "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
-    "  'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down, key-left, key-right,\n"
-    "  key-a).\n"
+    "  'motion = classic', 'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down,\n"
+    "  key-left, key-right, key-a).\n"
     "While playing: P or Esc pauses, F11 or Alt+Enter fullscreen, F12 saves a screenshot.\n";
 
 static_assert(ScriptBytesMax == 32L << 20, "the usage names the size limit of a script");
@@ -64,10 +67,11 @@ static bool ParseNumber(const char* text, long long low, long long high, long lo
 
 // Options followed by a value.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {"--data",   "--scale",   "--display",    "--audio",
-                                         "--seed",   "--input",   "--record",     "--resume",
-                                         "--play",   "--frames",  "--dump-state", "--screenshot",
-                                         "--config", "--renderer"};
+    static const char* const Taking[] = {
+        "--data",   "--scale",    "--display",    "--audio",
+        "--seed",   "--input",    "--record",     "--resume",
+        "--play",   "--frames",   "--dump-state", "--screenshot",
+        "--config", "--renderer", "--motion",     "--screenshot-between"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !strncmp(option, "--key-", 6);
@@ -179,7 +183,7 @@ int ParseOptions(int argc, char** argv) {
         } else if (!strcmp(a, "--renderer")) {
             if (!HostParseRenderer(v, &Options.host.renderer)) return Fail("unknown renderer", v);
             i++;
-        } else if (!strncmp(a, "--key-", 6)) {
+        } else if (!strncmp(a, "--key-", 6) || !strcmp(a, "--motion")) {
             const char* why = nullptr;
             if (!ApplySetting(a + 2, v, &Options, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);
@@ -198,6 +202,8 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.dumpFile);
         else if (!strcmp(a, "--screenshot"))
             value(&Options.screenshotFile);
+        else if (!strcmp(a, "--screenshot-between"))
+            value(&Options.betweenFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))

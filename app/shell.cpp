@@ -7,6 +7,7 @@
 #include "app/frame_timer.h"
 #include "app/input_events.h"
 #include "app/main_loop.h"
+#include "app/motion.h"
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/recording.h"
@@ -92,6 +93,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     if (!LoadInputScript()) return 2;
+    SetSmoothMotion(Options.smoothMotion);
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
     if (!Options.headless && !HostClaimSingleInstance()) return 0;
     if (!OpenRecording()) return 2;
@@ -171,6 +173,8 @@ static void WriteRunOutputs() {
     if (!Options.screenshotFile.empty() &&
         !HostWritePng(Options.screenshotFile.c_str(), G.BackBuffer, ScreenWidth, ScreenHeight))
         fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.screenshotFile.c_str());
+    if (!Options.betweenFile.empty() && !WriteBetweenPng(Options.betweenFile.c_str()))
+        fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.betweenFile.c_str());
 }
 
 int GameStop() {

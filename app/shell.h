@@ -15,8 +15,8 @@ struct HostBackend;
 int GameStart(int argc, char** argv, const HostBackend* windowBackend);
 
 // One pass of the loop: lets the sound mix, and starts a frame when more than 30 ms have passed
-// since the last one began, taking the input that came since the last present first. False once the run is over (the quit flag or --frames seen at a frame
-// start); nothing is drawn in that pass.
+// since the last one began, taking the input that came since the last present first. False once the
+// run is over (the quit flag or --frames seen at a frame start); nothing is drawn in that pass.
 bool GameStep();
 
 uint32_t GameRestMs();  // how long the loop may rest before its next pass is worth making

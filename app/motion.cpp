@@ -1,0 +1,179 @@
+// Motion between frames: the step from the frame just run to the next, made from what the frame
+// drew and from the rules that say where the next one will draw, and the smooth or classic switch.
+#include "app/motion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/options.h"
+#include "core/globals.h"
+#include "game/drawn.h"
+#include "game/game_frame.h"
+#include "game/game_picture.h"
+#include "game/hero.h"
+#include "game/spiders.h"
+#include "gfx/blit.h"
+#include "screens/main_menu.h"
+
+constexpr int DogSide = 16;        // the dog's picture
+constexpr int SpiderSide = 18;     // a spider's picture
+constexpr int TileSide = 20;       // a tile's picture (the fight cloud)
+constexpr uint32_t NoFrame = ~0u;  // SceneFrame before any scene is made
+
+static bool Smooth = true;             // pictures between frames are shown
+static BetweenScene Scene;             // the step after the last frame
+static uint32_t SceneFrame = NoFrame;  // FrameCount when Scene was made
+
+void SetSmoothMotion(bool smooth) {
+    Smooth = smooth;
+    SceneFrame = NoFrame;
+}
+
+bool SmoothMotion() { return Smooth; }
+
+// The part that moves, its layer's size and its scroll from frame N to frame N + 1.
+static void SetView(BetweenRect view, int x0, int y0, int x1, int y1) {
+    Scene.view = view;
+    Scene.layerW = int16_t(view.w + 2 * BetweenMargin);
+    Scene.layerH = int16_t(view.h + 2 * BetweenMargin);
+    Scene.scrollX0 = int16_t(x0);
+    Scene.scrollY0 = int16_t(y0);
+    Scene.scrollX1 = int16_t(x1);
+    Scene.scrollY1 = int16_t(y1);
+}
+
+// One more picture moving from (x0, y0) to (x1, y1), layer units.
+static void AddSprite(const uint16_t* pixels, int pitch, int side, int step, int mirrored, int x0,
+                      int y0, int x1, int y1) {
+    if (Scene.spriteCount == BetweenSpritesMax) return;
+    Scene.sprites[Scene.spriteCount++] =
+        BetweenSprite{pixels,        int16_t(pitch), int8_t(step),    int8_t(mirrored),
+                      int16_t(side), int16_t(side),  SpriteKeyColour, int16_t(x0),
+                      int16_t(y0),   int16_t(x1),    int16_t(y1)};
+}
+
+// Layer units of a blit position in a view scrolled to scroll (unit: world pixels a layer unit,
+// which the half-size blits halve their position by).
+static int Unit(int blit, int scroll, int unit) { return blit / unit + scroll / unit; }
+
+// The dog, or the cloud in his place: where frame N drew him, where frame N + 1 will.
+static void AddDog(int map, int scrollX1, int scrollY1) {
+    const DrawnPicture& dog = Drawn.dog;
+    const int unit = map ? 2 : 1, inset = map || Drawn.cloud ? 0 : DogInset;
+    int x1 = map ? MapHeroScreen : G.HeroX - scrollX1 + inset;
+    int y1 = map ? MapHeroScreen : G.HeroY - scrollY1 + inset;
+    int x0 = Unit(dog.x, Drawn.scrollX, unit), y0 = Unit(dog.y, Drawn.scrollY, unit);
+    x1 = Unit(x1, scrollX1, unit);
+    y1 = Unit(y1, scrollY1, unit);
+    if (Drawn.cloud)
+        AddSprite(G.TileImages[dog.picture], TileSide, TileSide, 1, 0, x0, y0, x1, y1);
+    else
+        AddSprite(G.HeroFrames[dog.picture], DogSide, DogSide / unit, unit, dog.mirrored, x0, y0,
+                  x1, y1);
+}
+
+// A spider drawn by frame N, or to be drawn by frame N + 1 (coming into the window: then at the
+// place one step back, with a picture of its own, as frame N drew none).
+static void AddSpider(int slot, int map, int scrollX1, int scrollY1) {
+    const SpiderRecord& s = G.SpiderTable[slot];
+    const DrawnPicture& drawn = Drawn.spiders[slot];
+    const int unit = map ? 2 : 1;
+    bool shown = s.active == 1 && SpiderInView(s.x, s.y, map, scrollX1, scrollY1);
+    if (drawn.picture < 0 && !shown) return;
+    int x1 = Unit(s.x - scrollX1 + SpiderInset, scrollX1, unit);
+    int y1 = Unit(s.y - scrollY1 + SpiderInset, scrollY1, unit);
+    int x0 = Unit(drawn.x, Drawn.scrollX, unit), y0 = Unit(drawn.y, Drawn.scrollY, unit);
+    if (drawn.picture < 0) {
+        bool moved = s.stepsLeft < SpiderStepFrames;  // not a frame of choosing its way
+        int d = s.direction & (SpiderDirections - 1);
+        x0 = Unit(s.x - moved * SpiderStep * SpiderStepX[d] - Drawn.scrollX + SpiderInset,
+                  Drawn.scrollX, unit);
+        y0 = Unit(s.y - moved * SpiderStep * SpiderStepY[d] - Drawn.scrollY + SpiderInset,
+                  Drawn.scrollY, unit);
+    } else if (s.active != 1) {
+        x1 = x0, y1 = y0;
+    }
+    int picture = drawn.picture >= 0 ? drawn.picture : slot % SpiderPictures;
+    AddSprite(G.SpiderFrames[picture], SpiderSide, SpiderSide / unit, unit, 0, x0, y0, x1, y1);
+}
+
+// The game's step: the maze (or map) scrolling under the dog and the spiders; the exit icon stays.
+static bool StepOfGame() {
+    const int map = Drawn.scene == DrawnMap;
+    if (G.ScreenState != ScreenGame || (G.MapView == 1) != map) return false;
+    if (!map && (G.FightPhase != 0) != (Drawn.cloud != 0)) return false;
+    const int unit = map ? 2 : 1;
+    int x1 = ViewScroll(map, FollowCamera(G.CameraX, G.HeroX), G.HeroX);
+    int y1 = ViewScroll(map, FollowCamera(G.CameraY, G.HeroY), G.HeroY);
+    if (abs(x1 - Drawn.scrollX) / unit >= BetweenMargin ||
+        abs(y1 - Drawn.scrollY) / unit >= BetweenMargin)
+        return false;
+    SetView(BetweenRect{0, 0, MazeViewSize, MazeViewSize}, Drawn.scrollX / unit,
+            Drawn.scrollY / unit, x1 / unit, y1 / unit);
+    MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH};
+    int margin = BetweenMargin * unit;
+    if (map)
+        DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    else
+        DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    AddDog(map, x1, y1);
+    for (int slot = 0; slot < SpiderSlots; slot++) AddSpider(slot, map, x1, y1);
+    Scene.keeps[Scene.keepCount++] = BetweenRect{ExitIconX, 0, ExitIconSide, ExitIconSide};
+    return true;
+}
+
+// A runner's place where frame N or N + 1 draws it not: out of sight, for the chase hides a
+// runner whose last columns would still show at the left edge.
+static int Unseen(int x, int side) { return ChaseSpriteShown(x) || x > 0 ? x : -side; }
+
+// One runner of the chase: from where frame N drew it (or one step back, coming on screen; one that
+// would have shown there pops up, as at the turn) to where frame N + 1 will draw it.
+static void AddRunner(const DrawnPicture& drawn, int (*place)(int, int), int y,
+                      const uint16_t* pictures, int side, int picture, int mirrored) {
+    int x1 = place(G.MenuChasePos, G.MenuChaseDirection);
+    if (drawn.picture < 0 && !ChaseSpriteShown(x1)) return;
+    int x0 = drawn.picture >= 0 ? drawn.x : place(G.MenuChasePos - 2, G.MenuChaseDirection);
+    if (drawn.picture < 0 && ChaseSpriteShown(x0)) x0 = -side;
+    x0 = Unseen(x0, side);
+    x1 = Unseen(x1, side);
+    if (drawn.picture >= 0) picture = drawn.picture, mirrored = drawn.mirrored;
+    AddSprite(pictures + picture * side * side, side, side, 1, mirrored, x0, y, x1, y);
+}
+
+// The menu's step: the dog and the spider running over the title picture's bottom rows.
+static bool StepOfChase() {
+    if (G.ScreenState != ScreenMainMenu) return false;
+    const BetweenRect strip = {0, ChaseSpiderY, ScreenWidth, SpiderSide};
+    SetView(strip, strip.x, strip.y, strip.x, strip.y);
+    memset(Scene.layer, 0, sizeof Scene.layer);
+    for (int y = 0; y < strip.h; y++)
+        memcpy(Scene.layer + (y + BetweenMargin) * Scene.layerW + BetweenMargin,
+               G.MenuBackImage + (strip.y + y) * ScreenWidth, ScreenWidth * 2);
+    AddRunner(Drawn.dog, ChaseDogX, ChaseDogY, G.HeroFrames[0], DogSide, G.MenuDogFrame,
+              G.MenuChaseDirection == ChaseRight);
+    AddRunner(Drawn.spiders[0], ChaseSpiderX, ChaseSpiderY, G.SpiderFrames[0], SpiderSide, 0, 0);
+    return true;
+}
+
+const BetweenScene& SceneAfterFrame() {
+    if (SceneFrame == G.FrameCount) return Scene;
+    SceneFrame = G.FrameCount;
+    memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
+    Scene.moves = false;
+    Scene.spriteCount = 0;
+    Scene.keepCount = 0;
+    if (!Smooth || Drawn.frame + 1 != G.FrameCount) return Scene;
+    if (Drawn.scene == DrawnMaze || Drawn.scene == DrawnMap) Scene.moves = StepOfGame();
+    if (Drawn.scene == DrawnChase) Scene.moves = StepOfChase();
+    return Scene;
+}
+
+bool WriteBetweenPng(const char* path) {
+    static uint32_t pixels[BackBufferPixels];
+    const BetweenScene& scene = SceneAfterFrame();
+    const uint32_t* colours = BetweenColours(Options.host.display, BetweenRgb);
+    ComposeFrame(scene.picture, colours, 1, pixels, ScreenWidth);
+    ComposeBetween(scene, 0.5, colours, 1, pixels, ScreenWidth);
+    return HostWritePngRgb(fopen(path, "wb"), pixels, ScreenWidth, ScreenHeight);
+}

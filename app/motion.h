@@ -1,0 +1,17 @@
+// Motion between frames: whether the window shows pictures between two frames, and the step from
+// the last frame to the next that they are made from.
+#pragma once
+
+#include "platform/between.h"
+
+void SetSmoothMotion(bool smooth);  // smooth: pictures between frames; classic: the frames alone
+bool SmoothMotion();
+
+// The step from the frame just run to the next, made at the first call after a frame: frame N's
+// picture, and what moves on it unless something jumps (a new screen or level, the map switched,
+// the fight cloud come or gone) or motion is classic.
+const BetweenScene& SceneAfterFrame();
+
+// The picture half-way from the last frame to the next at scale 1, in the panel's colours, as a
+// PNG file.
+bool WriteBetweenPng(const char* path);
