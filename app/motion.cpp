@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame_timer.h"
 #include "app/options.h"
+#include "app/pause.h"
 #include "core/globals.h"
 #include "game/drawn.h"
 #include "game/game_frame.h"
@@ -24,6 +26,8 @@ constexpr uint32_t NoFrame = ~0u;  // SceneFrame before any scene is made
 static bool Smooth = true;             // pictures between frames are shown
 static BetweenScene Scene;             // the step after the last frame
 static uint32_t SceneFrame = NoFrame;  // FrameCount when Scene was made
+static bool SceneShows = false;        // pictures between frames would differ from the frame's
+static uint32_t ShownAt = 0;           // host tick of the last picture between frames shown
 
 void SetSmoothMotion(bool smooth) {
     Smooth = smooth;
@@ -156,17 +160,69 @@ static bool StepOfChase() {
     return true;
 }
 
+// Whether a sprite at (x, y) in layer units, the view scrolled to (scrollX, scrollY), shows in it.
+static bool InView(const BetweenSprite& s, int x, int y, int scrollX, int scrollY) {
+    const BetweenRect& v = Scene.view;
+    return x + s.w > scrollX && x < scrollX + v.w && y + s.h > scrollY && y < scrollY + v.h;
+}
+
+// Whether the pictures between frames would differ from the frame's: the view scrolls, or a
+// sprite moves in it.
+static bool SomethingMoves() {
+    if (Scene.scrollX0 != Scene.scrollX1 || Scene.scrollY0 != Scene.scrollY1) return true;
+    for (int i = 0; i < Scene.spriteCount; i++) {
+        const BetweenSprite& s = Scene.sprites[i];
+        bool still = (s.x0 == s.x1 && s.y0 == s.y1) || abs(s.x1 - s.x0) > BetweenLongestStep ||
+                     abs(s.y1 - s.y0) > BetweenLongestStep;
+        bool seen = InView(s, s.x0, s.y0, Scene.scrollX0, Scene.scrollY0) ||
+                    InView(s, s.x1, s.y1, Scene.scrollX1, Scene.scrollY1);
+        if (seen && !still) return true;
+    }
+    return false;
+}
+
 const BetweenScene& SceneAfterFrame() {
     if (SceneFrame == G.FrameCount) return Scene;
     SceneFrame = G.FrameCount;
     memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
-    Scene.moves = false;
+    Scene.moves = SceneShows = false;
     Scene.spriteCount = 0;
     Scene.keepCount = 0;
     if (!Smooth || Drawn.frame + 1 != G.FrameCount) return Scene;
     if (Drawn.scene == DrawnMaze || Drawn.scene == DrawnMap) Scene.moves = StepOfGame();
     if (Drawn.scene == DrawnChase) Scene.moves = StepOfChase();
+    SceneShows = Scene.moves && SomethingMoves();
     return Scene;
+}
+
+// Milliseconds until the next picture between frames, or -1 when none is wanted before the next
+// frame: a display that waits takes one whenever its refresh comes before the frame, any other
+// one a refresh after the last picture shown (the frame's own, or one between), once at least
+// half a refresh remains before the frame.
+static double UntilBetween(uint32_t now) {
+    if (!Smooth || GamePaused() || !HostShowsBetween()) return -1;
+    const HostDisplayTiming display = HostGetDisplayTiming();
+    const int32_t sinceFrame = int32_t(now - G.FrameStartTick);
+    const int32_t sinceShown =
+        int32_t(now - ShownAt) < sinceFrame ? int32_t(now - ShownAt) : sinceFrame;
+    const double untilFrame = FrameGateMs + 1 - sinceFrame;
+    const double due = display.waits ? 0 : display.refreshMs - sinceShown;
+    const double room = display.waits ? display.refreshMs : display.refreshMs / 2;
+    SceneAfterFrame();
+    if (untilFrame - (due > 0 ? due : 0) < room || !SceneShows) return -1;
+    return due > 0 ? due : 0;
+}
+
+void ShowBetweenWhenDue() {
+    const uint32_t now = HostTicks();
+    if (UntilBetween(now) != 0) return;
+    ShownAt = now;
+    HostShowBetween(SceneAfterFrame(), int32_t(now - G.FrameStartTick) / double(FrameGateMs + 1));
+}
+
+uint32_t UntilBetweenMs(uint32_t restMs) {
+    const double until = UntilBetween(HostTicks());
+    return until < 0 || until >= restMs ? restMs : uint32_t(until + 0.999);
 }
 
 bool WriteBetweenPng(const char* path) {

@@ -12,6 +12,12 @@ bool SmoothMotion();
 // the fight cloud come or gone) or motion is classic.
 const BetweenScene& SceneAfterFrame();
 
+// A pass of the loop with no frame due: the window shows the picture between frames when the
+// display can show a new one (not while paused, not in classic motion, not when nothing moves).
+void ShowBetweenWhenDue();
+// How long the loop may rest before the next picture between frames is due (at most restMs).
+uint32_t UntilBetweenMs(uint32_t restMs);
+
 // The picture half-way from the last frame to the next at scale 1, in the panel's colours, as a
 // PNG file.
 bool WriteBetweenPng(const char* path);

@@ -135,7 +135,10 @@ bool GameStep() {
         StepPaused();
         return true;
     }
-    if (FrameElapsedMs() <= FrameGateMs) return true;
+    if (FrameElapsedMs() <= FrameGateMs) {
+        ShowBetweenWhenDue();
+        return true;
+    }
     StartFrameTimer();
     PumpMessages(0);  // what came since the last present is this frame's already
     if (GamePaused()) return true;
@@ -152,12 +155,13 @@ void GameSuspend() {
     if (!SuspendPath.empty() && RunInProgress()) SuspendOnDisk = SaveRunFile(SuspendPath);
 }
 
-// Not due: rest until the frame is, waking often enough to feed a mixer that needs it.
+// Not due: rest until the frame (or the next picture between frames) is, waking often enough to
+// feed a mixer that needs it.
 uint32_t GameRestMs() {
     if (GamePaused()) return SoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
     int32_t elapsed = FrameElapsedMs();
     if (elapsed > FrameGateMs) return 0;
-    uint32_t due = uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed);
+    uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed));
     return SoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
 }
 

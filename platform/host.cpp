@@ -41,6 +41,16 @@ void HostSetOverlay(bool on) {
     if (Active->overlay) Active->overlay(on);
 }
 
+bool HostShowsBetween() { return Active->showBetween != nullptr; }
+
+void HostShowBetween(const BetweenScene& scene, double fraction) {
+    if (Active->showBetween) Active->showBetween(scene, fraction);
+}
+
+HostDisplayTiming HostGetDisplayTiming() {
+    return Active->displayTiming ? Active->displayTiming() : HostDisplayTiming{1000.0 / 60, false};
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

@@ -52,6 +52,15 @@ enum HostDisplayMode {
     DisplayGray4
 };
 
+struct BetweenScene;  // a step from one frame to the next (platform/between.h)
+
+// How the window's display takes pictures: every refreshMs, waiting for its refresh on each
+// present or not.
+struct HostDisplayTiming {
+    double refreshMs;  // time from one refresh of the display to the next
+    bool waits;        // a present waits for the next refresh (and so paces the loop)
+};
+
 struct HostDisplayProperties {
     int32_t bpp;     // 2, 4 or 16
     int32_t xPitch;  // bytes between horizontally adjacent pixels
@@ -95,6 +104,10 @@ struct HostBackend {
     void (*endDraw)();
     uint32_t (*seedTicks)();   // milliseconds since the machine started, wrapping at 2^32
     void (*overlay)(bool on);  // while on, presents are shown but are not the game's own picture
+    // The picture a fraction of the way from the last frame to the next (null: a host that shows
+    // the frames alone), and how the display takes pictures.
+    void (*showBetween)(const BetweenScene& scene, double fraction);
+    HostDisplayTiming (*displayTiming)();
 };
 
 const HostBackend* HeadlessBackend();  // no window, a virtual clock
@@ -113,6 +126,9 @@ HostDisplayProperties HostGetDisplayProperties();
 uint8_t* HostBeginDraw();      // address of the panel's frame buffer
 void HostEndDraw();            // the frame is complete; show it
 void HostSetOverlay(bool on);  // presents from now on are an overlay (screenshots keep the game's)
+bool HostShowsBetween();       // the host shows pictures between frames
+void HostShowBetween(const BetweenScene& scene, double fraction);  // one, a fraction of the way
+HostDisplayTiming HostGetDisplayTiming();
 void HostGetDefaultKeys(int16_t codes[8]);  // up, down, left, right, A, B, C, Start
 
 // Files and folders.

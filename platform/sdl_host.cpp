@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/between.h"
 #include "platform/icon.h"
 #include "platform/instance.h"
 #include "platform/panel.h"
@@ -19,11 +20,19 @@ constexpr uint32_t VideoSystems = SDL_INIT_VIDEO;  // the SDL parts this half st
 constexpr int TitleAllowance = 40;        // points kept free for a title bar when choosing a scale
 constexpr uint32_t TitleNoticeMs = 4000;  // how long the title tells where a screenshot went
 constexpr char Title[] = "Murko";         // the window's title
+constexpr int BetweenScaleMax = 4;        // largest scale pictures between frames are made at
+constexpr int UsualRefreshHz = 60;        // a display that does not say its rate
 
-static SDL_Window* Window = nullptr;      // the game window
-static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
-static SDL_Texture* Texture = nullptr;    // the decoded 240 x 320 panel
-static bool NeverFullscreen = false;      // --windowed: the fullscreen toggle does nothing
+static SDL_Window* Window = nullptr;           // the game window
+static SDL_Renderer* Renderer = nullptr;       // draws the panel picture into the window
+static SDL_Texture* Texture = nullptr;         // the decoded 240 x 320 panel
+static bool NeverFullscreen = false;           // --windowed: the fullscreen toggle does nothing
+static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colours are shown
+static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at BetweenScale
+static int BetweenScale = 0;                   // their scale; 0 before the first
+static bool BetweenWhole = true;  // a frame came since the last one: all of it is made afresh
+static uint32_t BetweenPixels[ScreenWidth * BetweenScaleMax * ScreenHeight *
+                              BetweenScaleMax];  // the picture between frames being made
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 
@@ -95,6 +104,7 @@ static void Redraw();
 
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
+    Panel = config.display;
     NeverFullscreen = config.windowed;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
@@ -119,12 +129,14 @@ static void Close() {
     SdlInputClose();
     // Someone else may already have stopped SDL video, taking the window with it.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
         if (Texture) SDL_DestroyTexture(Texture);
         if (Renderer) SDL_DestroyRenderer(Renderer);
         if (Window) SDL_DestroyWindow(Window);
         SDL_QuitSubSystem(VideoSystems);
     }
-    Texture = nullptr;
+    Texture = BetweenTexture = nullptr;
+    BetweenScale = 0;
     Renderer = nullptr;
     Window = nullptr;
     // Sound may still hold SDL audio; SDL as a whole stops only when nothing is left running.
@@ -172,11 +184,68 @@ static void Show(const uint32_t* picture) {
 }
 
 static void EndDraw() {
+    BetweenWhole = true;
     Show(PictureDecode());
     if (TitleNoticeUntil && int32_t(SDL_GetTicks() - TitleNoticeUntil) >= 0) {
         SDL_SetWindowTitle(Window, Title);
         TitleNoticeUntil = 0;
     }
+}
+
+// The scale pictures between frames are made at: the window's, or a divisor of it up to
+// BetweenScaleMax (SDL scales the rest); 1 in a window too small for the picture.
+static int ComposeScale(const PictureRect& fit) {
+    int scale = fit.w / ScreenWidth > 1 ? fit.w / ScreenWidth : 1;
+    for (int s = BetweenScaleMax; s > 1; s--)
+        if (scale % s == 0) return s;
+    return 1;
+}
+
+// A texture for the pictures between frames at scale, made when the scale changes.
+static bool MakeBetweenTexture(int scale) {
+    if (scale == BetweenScale && BetweenTexture) return true;
+    if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
+    BetweenTexture =
+        SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                          ScreenWidth * scale, ScreenHeight * scale);
+    BetweenScale = BetweenTexture ? scale : 0;
+    BetweenWhole = true;
+    return BetweenTexture != nullptr;
+}
+
+// The step made at the window's scale, only its moving part after the first since a frame.
+static void ShowBetween(const BetweenScene& scene, double fraction) {
+    if (!Renderer) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    const PictureRect fit = FitPicture(w, h);
+    const int scale = ComposeScale(fit), pitch = ScreenWidth * scale;
+    if (!MakeBetweenTexture(scale)) return;
+    const uint32_t* colours = BetweenColours(Panel, BetweenRgb);
+    if (BetweenWhole) ComposeFrame(scene.picture, colours, scale, BetweenPixels, pitch);
+    ComposeBetween(scene, fraction, colours, scale, BetweenPixels, pitch);
+    const BetweenRect& v = scene.view;
+    SDL_Rect part = {v.x * scale, v.y * scale, v.w * scale, v.h * scale};
+    const uint32_t* from = BetweenPixels + part.y * pitch + part.x;
+    if (BetweenWhole) part = {0, 0, pitch, ScreenHeight * scale}, from = BetweenPixels;
+    SDL_UpdateTexture(BetweenTexture, &part, from, pitch * 4);
+    BetweenWhole = false;
+    SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, BetweenTexture, nullptr, &target);
+    SDL_RenderPresent(Renderer);
+}
+
+// The display the window is on: its refresh rate (60 Hz when it does not say).
+static HostDisplayTiming DisplayTiming() {
+    SDL_DisplayMode mode = {};
+    int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+    int hz =
+        SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : UsualRefreshHz;
+    return HostDisplayTiming{1000.0 / hz, false};
 }
 
 // Leaving the overlay shows the game's own picture again.
@@ -257,8 +326,8 @@ static bool PollEvent(HostEvent* event) {
 }
 
 const HostBackend* SdlBackend() {
-    static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
-                                        PollEvent, PanelProperties, BeginDraw, EndDraw,
-                                        SeedTicks, SetOverlay};
+    static const HostBackend backend = {Open,      Close,           Ticks,       Idle,
+                                        PollEvent, PanelProperties, BeginDraw,   EndDraw,
+                                        SeedTicks, SetOverlay,      ShowBetween, DisplayTiming};
     return &backend;
 }

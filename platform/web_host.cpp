@@ -76,7 +76,7 @@ void HostLeaveToParent(int) {}  // a browser makes no child processes to leave
 const HostBackend* WebBackend() {
     static const HostBackend backend = {Open,           Close,           Ticks,     Idle,
                                         PollEvent,      PanelProperties, BeginDraw, EndDraw,
-                                        WebWallClockMs, SetOverlay};
+                                        WebWallClockMs, SetOverlay,      nullptr,   nullptr};
     return &backend;
 }
 
