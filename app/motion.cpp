@@ -27,7 +27,8 @@ static bool Smooth = true;             // pictures between frames are shown
 static BetweenScene Scene;             // the step after the last frame
 static uint32_t SceneFrame = NoFrame;  // FrameCount when Scene was made
 static bool SceneShows = false;        // pictures between frames would differ from the frame's
-static uint32_t ShownAt = 0;           // host tick of the last picture between frames shown
+static uint32_t ShownFrameTick = 0;    // FrameStartTick of the frame the last one between followed
+static int ShownSlot = 0;              // refreshes after that frame it was shown at
 
 void SetSmoothMotion(bool smooth) {
     Smooth = smooth;
@@ -195,33 +196,43 @@ const BetweenScene& SceneAfterFrame() {
     return Scene;
 }
 
-// Milliseconds until the next picture between frames, or -1 when none is wanted before the next
-// frame: a display that waits takes one whenever its refresh comes before the frame, any other
-// one a refresh after the last picture shown (the frame's own, or one between), once at least
-// half a refresh remains before the frame.
-static double UntilBetween(uint32_t now) {
-    if (!Smooth || GamePaused() || !HostShowsBetween()) return -1;
+// Milliseconds until the next picture between frames (the refreshes since the frame it is, in
+// *slot), or -1 when none is wanted before the next frame. A display that waits takes one whenever
+// its refresh comes before the frame; any other one a whole number of refreshes after the frame's
+// own picture, while at least a quarter of a refresh remains before the next frame.
+static double UntilBetween(uint32_t now, int* slot) {
+    if (!Smooth || GamePaused() || !HostShowsBetween() || (SceneAfterFrame(), !SceneShows))
+        return -1;
     const HostDisplayTiming display = HostGetDisplayTiming();
-    const int32_t sinceFrame = int32_t(now - G.FrameStartTick);
-    const int32_t sinceShown =
-        int32_t(now - ShownAt) < sinceFrame ? int32_t(now - ShownAt) : sinceFrame;
-    const double untilFrame = FrameGateMs + 1 - sinceFrame;
-    const double due = display.waits ? 0 : display.refreshMs - sinceShown;
-    const double room = display.waits ? display.refreshMs : display.refreshMs / 2;
-    SceneAfterFrame();
-    if (untilFrame - (due > 0 ? due : 0) < room || !SceneShows) return -1;
-    return due > 0 ? due : 0;
+    const double refresh = display.refreshMs, since = int32_t(now - G.FrameStartTick);
+    const double untilFrame = FrameGateMs + 1 - since;
+    *slot = 0;
+    if (display.waits) return untilFrame > refresh ? 0 : -1;
+    *slot = ShownFrameTick == G.FrameStartTick ? ShownSlot + 1 : 1;
+    if (*slot * refresh < since - refresh) *slot = int(since / refresh);  // fallen behind
+    const double until = *slot * refresh - since;
+    if (untilFrame - until < refresh / 4) return -1;
+    return until >= 1 ? until : 0;  // the host's ticks are whole milliseconds
 }
 
 void ShowBetweenWhenDue() {
     const uint32_t now = HostTicks();
-    if (UntilBetween(now) != 0) return;
-    ShownAt = now;
+    int slot = 0;
+    if (UntilBetween(now, &slot) != 0) return;
+    ShownFrameTick = G.FrameStartTick;
+    ShownSlot = slot;
     HostShowBetween(SceneAfterFrame(), int32_t(now - G.FrameStartTick) / double(FrameGateMs + 1));
 }
 
+void ShowBetweenNow(double fraction) {
+    if (!Smooth || GamePaused() || !HostShowsBetween()) return;
+    const BetweenScene& scene = SceneAfterFrame();
+    if (SceneShows) HostShowBetween(scene, fraction);
+}
+
 uint32_t UntilBetweenMs(uint32_t restMs) {
-    const double until = UntilBetween(HostTicks());
+    int slot = 0;
+    const double until = UntilBetween(HostTicks(), &slot);
     return until < 0 || until >= restMs ? restMs : uint32_t(until + 0.999);
 }
 

@@ -15,6 +15,9 @@ const BetweenScene& SceneAfterFrame();
 // A pass of the loop with no frame due: the window shows the picture between frames when the
 // display can show a new one (not while paused, not in classic motion, not when nothing moves).
 void ShowBetweenWhenDue();
+// A host that shows a picture on every refresh (a browser): the picture a fraction of the way from
+// the last frame to the next, when something moves.
+void ShowBetweenNow(double fraction);
 // How long the loop may rest before the next picture between frames is due (at most restMs).
 uint32_t UntilBetweenMs(uint32_t restMs);
 

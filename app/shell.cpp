@@ -129,6 +129,21 @@ static void StepPaused() {
     if (GamePaused() && G.QuitRequested == 1) ResumeGame();
 }
 
+// A frame that is due: the input that came since the last present, then the frame, unless that
+// input paused the game (true) or the run is over (false).
+static bool RunDueFrame() {
+    StartFrameTimer();
+    PumpMessages(0);
+    if (GamePaused()) return true;
+    if (G.QuitRequested == 1 || FrameLimitReached()) return false;
+    RunFrame();
+    if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
+        ForgetRunFile(SuspendPath);
+        SuspendOnDisk = false;
+    }
+    return true;
+}
+
 bool GameStep() {
     UpdateSound();
     if (GamePaused()) {
@@ -139,15 +154,21 @@ bool GameStep() {
         ShowBetweenWhenDue();
         return true;
     }
-    StartFrameTimer();
-    PumpMessages(0);  // what came since the last present is this frame's already
-    if (GamePaused()) return true;
-    if (G.QuitRequested == 1 || FrameLimitReached()) return false;
-    RunFrame();
-    if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
-        ForgetRunFile(SuspendPath);
-        SuspendOnDisk = false;
+    return RunDueFrame();
+}
+
+static FrameClock PageClock = {-1, FrameGateMs + 1};  // the page's clock: the first frame is due
+
+bool GameAnimationFrame(double nowMs) {
+    UpdateSound();
+    if (GamePaused()) {
+        StepPaused();
+        PageClock = FrameClock{-1, 0};  // going on, the next frame is a whole frame away
+        return true;
     }
+    for (int due = FramesOwed(&PageClock, nowMs); due > 0 && !GamePaused(); due--)
+        if (!RunDueFrame()) return false;
+    ShowBetweenNow(PageClock.owedMs / (FrameGateMs + 1));
     return true;
 }
 

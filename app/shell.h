@@ -19,6 +19,11 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend);
 // run is over (the quit flag or --frames seen at a frame start); nothing is drawn in that pass.
 bool GameStep();
 
+// One animation frame of a host its display wakes (a browser), at nowMs of its clock: the frames
+// the game's clock owes (FramesOwed), then the picture between frames for this moment. False once
+// the run is over.
+bool GameAnimationFrame(double nowMs);
+
 uint32_t GameRestMs();  // how long the loop may rest before its next pass is worth making
 void GameRest();        // rests that long on the host (a pass that is due rests not at all)
 

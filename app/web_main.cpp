@@ -17,11 +17,16 @@
 #include "platform/web_host.h"
 #include "screens/score_file.h"
 
-static bool Running = false;  // the page's loop steps the game
+static bool Running = false;    // the page's loop steps the game
+static uint32_t FramesRun = 0;  // game frames the page's loop has run
 
-// One animation frame of the page. Once the run is over the page is told its exit code.
+// One animation frame of the page: the frames the game's clock owes and the picture between
+// frames. Once the run is over the page is told its exit code.
 static void Step() {
-    if (GameStep()) return;
+    const uint32_t before = G.FrameCount;
+    const bool goesOn = GameAnimationFrame(emscripten_get_now());
+    FramesRun += G.FrameCount - before;
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     Running = false;
     int code = GameStop();
@@ -96,6 +101,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
     static const std::string facts = FactsJson();
     return facts.c_str();
 }
+
+// The game frames run so far by the page's loop, for the page's murkoFrames.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t WebFrames() { return FramesRun; }
 
 // The page's keys type letters, not commands, while the player's name is being entered.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return G.ScreenState == ScreenNewHighScore; }

@@ -6,15 +6,23 @@
 
 #include "core/screen.h"
 #include "core/typed_keys.h"
+#include "platform/between.h"
 #include "platform/bindings.h"
 #include "platform/button_merge.h"
 #include "platform/event_ring.h"
 #include "platform/panel.h"
 #include "platform/shown_picture.h"
 
-static ButtonMerge Merge;                // every button source merged
-static EventRing Queue;                  // taps, typed keys, pauses and the focus lost
-static uint32_t Rgba[BackBufferPixels];  // the picture shown, as the canvas takes it
+constexpr int PageScaleMax = 2;  // largest scale of the canvas (CSS scales it on to the screen)
+
+static ButtonMerge Merge;                      // every button source merged
+static EventRing Queue;                        // taps, typed keys, pauses and the focus lost
+static uint32_t Rgba[BackBufferPixels];        // the picture shown, as the canvas takes it
+static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colours are shown
+static int PageScale = 1;                      // device pixels a picture pixel has on the page
+static int CanvasScale = 1;       // the canvas's pixels a picture pixel: PageScale once in motion
+static bool BetweenWhole = true;  // a frame came since the last picture between frames
+static uint32_t Scaled[BackBufferPixels * PageScaleMax * PageScaleMax];  // a picture at the scale
 
 extern "C" {
 void WebShowPicture(const uint32_t* rgba, int width, int height);  // onto the page's canvas
@@ -23,6 +31,7 @@ uint32_t WebWallClockMs();  // the wall clock: a start's seed differs from the l
 
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
+    Panel = config.display;
     MergeReset(&Merge);
     RingClear(&Queue);
     return true;
@@ -38,16 +47,36 @@ static bool PollEvent(HostEvent* event) {
 
 static uint8_t* BeginDraw() { return PanelAddress(); }
 
-// A picture of 0xRRGGBB pixels onto the canvas, as the bytes R, G, B, 255.
+// A picture of 0xRRGGBB pixels onto the canvas, as the bytes R, G, B, 255, each pixel
+// CanvasScale x CanvasScale.
 static void Show(const uint32_t* picture) {
     for (int i = 0; i < BackBufferPixels; i++) {
         uint32_t p = picture[i];
         Rgba[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
-    WebShowPicture(Rgba, ScreenWidth, ScreenHeight);
+    const int s = CanvasScale, width = ScreenWidth * s;
+    if (s == 1) return WebShowPicture(Rgba, ScreenWidth, ScreenHeight);
+    for (int y = 0; y < ScreenHeight * s; y++)
+        for (int x = 0; x < width; x++) Scaled[y * width + x] = Rgba[y / s * ScreenWidth + x / s];
+    WebShowPicture(Scaled, width, ScreenHeight * s);
 }
 
-static void EndDraw() { Show(PictureDecode()); }
+static void EndDraw() {
+    BetweenWhole = true;
+    Show(PictureDecode());
+}
+
+// The step at the page's scale; the canvas keeps that scale for the frames too from now on.
+static void ShowBetween(const BetweenScene& scene, double fraction) {
+    if (CanvasScale != PageScale) BetweenWhole = true;
+    CanvasScale = PageScale;
+    const int pitch = ScreenWidth * CanvasScale;
+    const uint32_t* colours = BetweenColours(Panel, BetweenRgba);
+    if (BetweenWhole) ComposeFrame(scene.picture, colours, CanvasScale, Scaled, pitch);
+    ComposeBetween(scene, fraction, colours, CanvasScale, Scaled, pitch);
+    BetweenWhole = false;
+    WebShowPicture(Scaled, pitch, ScreenHeight * CanvasScale);
+}
 
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
@@ -74,9 +103,9 @@ bool HostClaimSingleInstance() { return true; }
 void HostLeaveToParent(int) {}  // a browser makes no child processes to leave
 
 const HostBackend* WebBackend() {
-    static const HostBackend backend = {Open,           Close,           Ticks,     Idle,
-                                        PollEvent,      PanelProperties, BeginDraw, EndDraw,
-                                        WebWallClockMs, SetOverlay,      nullptr,   nullptr};
+    static const HostBackend backend = {Open,           Close,           Ticks,       Idle,
+                                        PollEvent,      PanelProperties, BeginDraw,   EndDraw,
+                                        WebWallClockMs, SetOverlay,      ShowBetween, nullptr};
     return &backend;
 }
 
@@ -94,6 +123,12 @@ EMSCRIPTEN_KEEPALIVE void WebStick(int source, int axis, int value) {
 }
 
 EMSCRIPTEN_KEEPALIVE void WebReleaseAll() { MergeReleaseAll(&Merge); }
+
+// Device pixels a picture pixel has on the page: pictures between frames are made that fine, up to
+// PageScaleMax.
+EMSCRIPTEN_KEEPALIVE void WebSetScale(int scale) {
+    PageScale = scale < 1 ? 1 : scale > PageScaleMax ? PageScaleMax : scale;
+}
 
 EMSCRIPTEN_KEEPALIVE void WebTap(int x, int y) {
     if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) Push(HostEventPenDown, 0, x, y);

@@ -1,9 +1,11 @@
 // The frame loop against a scripted clock: the 30 ms gate, slow frames, the tick wrap and quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "app/frame_timer.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -118,5 +120,31 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
         if (c.idleStep == 1 && c.slowFrame < 0) {
             EXPECT_EQ(IdleCalls, (c.frames + 1) * 31);
         }
+    }
+}
+
+// The clock of a host its display wakes: frames at 31 ms of the page's time on any display,
+// never two in one pass unless owed, and no catching up after a stall.
+TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
+    const struct {
+        double passMs;  // time from one pass to the next
+        int passes;
+        int frames;  // frames due in all
+        int most;    // most due in one pass
+    } cases[] = {
+        {1000.0 / 60, 600, 323, 1}, {1000.0 / 144, 1440, 323, 1},
+        {1000.0 / 30, 300, 322, 2}, {1000.0 / 90, 900, 323, 1},
+        {300, 10, 10, 1},           {40, 5, 6, 2},
+    };
+    for (const auto& c : cases) {
+        FrameClock clock = {-1, FrameGateMs + 1};  // the first frame due at the first pass
+        int frames = 0, most = 0;
+        for (int i = 0; i < c.passes; i++) {
+            int due = FramesOwed(&clock, 5000 + i * c.passMs);
+            frames += due;
+            most = std::max(most, due);
+        }
+        EXPECT_EQ(frames, c.frames) << c.passMs << " ms a pass";
+        EXPECT_EQ(most, c.most) << c.passMs << " ms a pass";
     }
 }

@@ -2,20 +2,26 @@
 // the frames shown on the canvas, and fullscreen.
 import {page} from './shared.js';
 
-let picture = null;  // the canvas's pixels, the game's size
+let picture = null;  // the canvas's pixels: the game's size, or a whole multiple of it
+
+// A canvas of width x height pixels, and the pixels it is drawn from.
+function sizeCanvas(width, height) {
+  page.canvas.width = width;
+  page.canvas.height = height;
+  picture = page.canvas.getContext('2d').createImageData(width, height);
+}
 
 // Sizes the canvas as the game's picture; the touch controls show from now on, when there is
 // a picture to place them by.
 export function setUpPicture() {
-  const {width, height} = page.facts;
-  page.canvas.width = width;
-  page.canvas.height = height;
-  picture = page.canvas.getContext('2d').createImageData(width, height);
+  sizeCanvas(page.facts.width, page.facts.height);
   document.body.classList.add('ready');
 }
 
-// One frame of the game, R, G, B, A bytes a pixel.
-export function show(rgba) {
+// One picture of the game, R, G, B, A bytes a pixel: a frame, or one between two frames at the
+// scale the game was told (tellScale).
+export function show(rgba, width, height) {
+  if (width !== picture.width || height !== picture.height) sizeCanvas(width, height);
   picture.data.set(rgba);
   page.canvas.getContext('2d').putImageData(picture, 0, 0);
   if (window.murkoFirstFrameMs === undefined) window.murkoFirstFrameMs = performance.now();
@@ -40,6 +46,8 @@ export function layout() {
   const scale = fit >= 1 ? Math.floor(fit) : fit;
   const w = Math.floor(width * scale);
   const h = Math.floor(height * scale);
+  page.scale = Math.max(1, Math.floor(scale));
+  tellScale();
   const left = Math.floor((vw * ratio - w) / 2);
   const top = Math.floor((roomH - h) / 2);
   Object.assign(canvas.style, {left: left / ratio + 'px', top: top / ratio + 'px',
@@ -47,6 +55,11 @@ export function layout() {
   fullscreen.style.top = fullscreen.style.right = '6px';
   fullscreen.style.left = fullscreen.style.bottom = 'auto';
   if (touch) placeControls(portrait, (top + h) / ratio, side);
+}
+
+// The game makes its pictures between frames as fine as the page shows them.
+export function tellScale() {
+  if (page.game) page.game._WebSetScale(page.scale);
 }
 
 // The d-pad and the A button: under the picture's bottom edge, or in the side bands.
