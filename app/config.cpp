@@ -96,7 +96,7 @@ static const Setting Settings[] = {
     {"scale", SetScale, "a whole number 1..16"},
     {"fullscreen", SetFullscreen, "yes or no"},
     {"display", SetDisplay, "rgb565, rgb565-512, rotated, flipped, gray2 or gray4"},
-    {"renderer", SetRenderer, "software, opengl or opengles2"},
+    {"renderer", SetRenderer, "auto, software, opengl or opengles2"},
     {"mute", SetMute, "yes or no"},
     {"motion", SetMotion, "smooth or classic"},
     {"gamepad", SetGamepad, "yes or no"},

@@ -24,10 +24,11 @@ void HostEndDraw() {
     NoteFrameShown();
 }
 
-static const char* const RendererNames[] = {"software", "opengl", "opengles2"};  // enum order
+static const char* const RendererNames[] = {"software", "opengl", "opengles2",
+                                            "auto"};  // enum order
 
 bool HostParseRenderer(const char* name, HostRenderer* renderer) {
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i <= RendererAuto; i++)
         if (!strcmp(name, RendererNames[i])) {
             *renderer = HostRenderer(i);
             return true;

@@ -13,6 +13,7 @@
 #include "platform/panel.h"
 #include "platform/pointer_map.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_gl.h"
 #include "platform/sdl_input.h"
 #include "platform/shown_picture.h"
 
@@ -28,6 +29,7 @@ static SDL_Renderer* Renderer = nullptr;       // draws the panel picture into t
 static SDL_Texture* Texture = nullptr;         // the decoded 240 x 320 panel
 static bool NeverFullscreen = false;           // --windowed: the fullscreen toggle does nothing
 static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colours are shown
+static bool SyncedToDisplay = false;           // presents wait for the display's refresh
 static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at BetweenScale
 static int BetweenScale = 0;                   // their scale; 0 before the first
 static bool BetweenWhole = true;  // a frame came since the last one: all of it is made afresh
@@ -68,9 +70,10 @@ static bool CreateWindow(const HostConfig& config) {
     return true;
 }
 
-// The renderer the player chose (SDL tries the others if it fails). The software one draws into
-// the window's own surface: SDL would otherwise keep that surface in an OpenGL texture and pay the
-// very OpenGL start-up and memory the software renderer is there to avoid.
+// The renderer the player chose, or the one the machine deserves (SDL tries the others if it
+// fails). The software one draws into the window's own surface: SDL would otherwise keep that
+// surface in an OpenGL texture and pay the very OpenGL start-up and memory the software renderer
+// is there to avoid. OpenGL on a graphics card presents in step with the display.
 static bool CreateRenderer(HostRenderer choice) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, HostRendererName(choice));
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice == RendererSoftware ? "0" : "1");
@@ -79,6 +82,7 @@ static bool CreateRenderer(HostRenderer choice) {
         fprintf(stderr, "murko: cannot draw into the window: %s\n", SDL_GetError());
         return false;
     }
+    SyncedToDisplay = SdlSyncToDisplay(Renderer);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
@@ -105,6 +109,7 @@ static void Redraw();
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
     Panel = config.display;
+    const HostRenderer renderer = SdlChooseRenderer(config.renderer);  // before SDL video
     NeverFullscreen = config.windowed;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
@@ -117,7 +122,7 @@ static bool Open(const HostConfig& config) {
         Close();
         return false;
     }
-    if (!CreateWindow(config) || !CreateRenderer(config.renderer) || !SdlInputOpen(config)) {
+    if (!CreateWindow(config) || !CreateRenderer(renderer) || !SdlInputOpen(config)) {
         Close();
         return false;
     }
@@ -127,6 +132,7 @@ static bool Open(const HostConfig& config) {
 
 static void Close() {
     SdlInputClose();
+    SdlEndGlProbe();
     // Someone else may already have stopped SDL video, taking the window with it.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
@@ -245,7 +251,7 @@ static HostDisplayTiming DisplayTiming() {
         SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
             ? mode.refresh_rate
             : UsualRefreshHz;
-    return HostDisplayTiming{1000.0 / hz, false};
+    return HostDisplayTiming{1000.0 / hz, SyncedToDisplay};
 }
 
 // Leaving the overlay shows the game's own picture again.
