@@ -26,6 +26,7 @@ constexpr double SettleMs = 1000;      // before it: the start
 constexpr double FrameMs = 31;         // the game's frame: more than 30 ms
 constexpr double StepPixels = 2;       // the dog's step a frame
 constexpr int Rates[] = {60, 75, 90, 120, 144};
+constexpr double DesktopPhaseMs = 0.37;  // where the desktop's display refreshes against its clock
 
 // One picture the loop presented: when, and the game's place in it (frames since the first).
 struct Shown {
@@ -60,35 +61,44 @@ static const HostBackend Simulated = {Open,  Close, Ticks, Idle,    Poll,    Pan
                                       Begin, End,   Ticks, nullptr, Between, Timing};
 
 // What the display showed: for each refresh while the dog runs on the screen, the last picture
-// presented before it, against where the game was at that moment (its frames on the 31 ms clock
-// from the measured first frame).
-static void Judge(double from, uint32_t framesFrom, const char* host, const char* motion, int hz) {
-    const double frames = double(G.FrameCount - framesFrom);
-    double start = 0, worst = 0, sum = 0, last = -1;
-    start = Now;  // the game clock's origin: the earliest one a picture implies
+// presented before it (a browser's, in the animation frame of the refresh before), against where
+// the game was at that moment (its frames on the 31 ms clock from the earliest moment a picture
+// implies): how far off on average and at worst, and at worst once the display's own constant delay
+// (the median offset) is taken out.
+static void Judge(double from, uint32_t framesFrom, bool browser, const char* motion, int hz) {
+    double start = Now, last = -1;
     for (const Shown& p : Pictures)
         if (p.place >= framesFrom) start = std::min(start, p.at - (p.place - framesFrom) * FrameMs);
-    size_t next = 0, refreshes = 0, changed = 0;
-    for (double r = from + RefreshMs; r < Now; r += RefreshMs) {
-        while (next < Pictures.size() && Pictures[next].at < r) next++;
+    std::vector<double> offsets;  // game less picture, pixels, for each refresh judged
+    size_t next = 0, changed = 0;
+    const double phase = browser ? 0 : DesktopPhaseMs, made = browser ? RefreshMs / 2 : 0;
+    for (double r = std::ceil(from / RefreshMs) * RefreshMs + phase; r < Now; r += RefreshMs) {
+        while (next < Pictures.size() && Pictures[next].at < r - made) next++;
         const double place = next ? Pictures[next - 1].place : 0, game = (r - start) / FrameMs;
         const size_t frame = framesFrom + size_t(game);
-        bool running =
-            frame >= 1 && frame + 1 < DogShown.size() && DogShown[frame - 1] && DogShown[frame + 1];
-        if (running) {
-            const double off = std::fabs(place - framesFrom - game) * StepPixels;
-            worst = std::max(worst, off);
-            sum += off;
-            refreshes++;
+        if (frame >= 1 && frame + 1 < DogShown.size() && DogShown[frame - 1] &&
+            DogShown[frame + 1]) {
+            offsets.push_back((framesFrom + game - place) * StepPixels);
             changed += place != last;
         }
         last = place;
     }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double delay = sorted[sorted.size() / 2];
+    double sum = 0, worst = 0, uneven = 0;
+    for (double off : offsets) {
+        sum += std::fabs(off);
+        worst = std::max(worst, std::fabs(off));
+        uneven = std::max(uneven, std::fabs(off - delay));
+    }
+    const double n = double(offsets.size());
     printf(
-        "%-8s %-8s %4d Hz  %6.2f frames/s  off by %.2f px on average, %.2f px at worst"
-        "  %5.1f %% of refreshes new\n",
-        host, motion, hz, frames * 1000 / (Now - from), sum / double(refreshes), worst,
-        100.0 * double(changed) / double(refreshes));
+        "%-7s %-7s %3d Hz %6.2f frames/s, off by %.2f px on average, %.2f at worst, %.2f at "
+        "worst past the delay; %5.1f %% of refreshes new\n",
+        browser ? "browser" : "desktop", motion, hz,
+        double(G.FrameCount - framesFrom) * 1000 / (Now - from), sum / n, worst, uneven,
+        100.0 * double(changed) / n);
 }
 
 // One run: the menu and its chase, a minute on the desktop's loop or on animation frames at the
@@ -110,7 +120,7 @@ static void Run(const char* data, bool browser, bool smooth, int hz) {
             GameRest();
         }
     }
-    Judge(SettleMs, framesFrom, browser ? "browser" : "desktop", smooth ? "smooth" : "classic", hz);
+    Judge(SettleMs, framesFrom, browser, smooth ? "smooth" : "classic", hz);
     GameStop();
 }
 
