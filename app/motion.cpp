@@ -16,19 +16,22 @@
 #include "game/hero.h"
 #include "game/spiders.h"
 #include "gfx/blit.h"
+#include "screens/level_screens.h"
 #include "screens/main_menu.h"
 
 constexpr int DogSide = 16;        // the dog's picture
 constexpr int SpiderSide = 18;     // a spider's picture
 constexpr int TileSide = 20;       // a tile's picture (the fight cloud)
+constexpr int LineRows = 16;       // a line of red text
 constexpr uint32_t NoFrame = ~0u;  // SceneFrame before any scene is made
 
-static bool Smooth = true;             // pictures between frames are shown
-static BetweenScene Scene;             // the step after the last frame
-static uint32_t SceneFrame = NoFrame;  // FrameCount when Scene was made
-static bool SceneShows = false;        // pictures between frames would differ from the frame's
-static uint32_t ShownFrameTick = 0;    // FrameStartTick of the frame the last one between followed
-static int ShownSlot = 0;              // refreshes after that frame it was shown at
+static bool Smooth = true;                         // pictures between frames are shown
+static uint16_t Lines[2][ScreenWidth * LineRows];  // the level-complete lines off frame N's picture
+static BetweenScene Scene;                         // the step after the last frame
+static uint32_t SceneFrame = NoFrame;              // FrameCount when Scene was made
+static bool SceneShows = false;      // pictures between frames would differ from the frame's
+static uint32_t ShownFrameTick = 0;  // FrameStartTick of the frame the last one between followed
+static int ShownSlot = 0;            // refreshes after that frame it was shown at
 
 void SetSmoothMotion(bool smooth) {
     Smooth = smooth;
@@ -182,6 +185,34 @@ static bool SomethingMoves() {
     return false;
 }
 
+// A swinging line of the level-complete screen: lifted off frame N's picture where it differs from
+// the backdrop (the rest left out by the red font's own key, a colour the font never draws), from
+// its row in frame N to the row frame N + 1 draws it at.
+static void AddLine(int line, int middle) {
+    const int y0 = Drawn.spiders[line].y, y1 = SwingRow(middle, G.TransitionAngle);
+    const uint16_t* shown = G.BackBuffer + y0 * ScreenWidth;
+    const uint16_t* under = G.BackdropImage + y0 * ScreenWidth;
+    for (int i = 0; i < ScreenWidth * LineRows; i++)
+        Lines[line][i] = shown[i] == under[i] ? RedFontKeyColour : shown[i];
+    Scene.sprites[Scene.spriteCount++] =
+        BetweenSprite{Lines[line],      ScreenWidth, 1,           0, ScreenWidth, LineRows,
+                      RedFontKeyColour, 0,           int16_t(y0), 0, int16_t(y1)};
+}
+
+// The level-complete screen's step: "PREPARE FOR" and the level's line swinging over the backdrop.
+static bool StepOfSwing() {
+    if (G.ScreenState != ScreenLevelComplete) return false;
+    const int top = SwingMiddle - SwingHeight, bottom = SwingLevelMiddle + SwingHeight + LineRows;
+    SetView(BetweenRect{0, int16_t(top), ScreenWidth, int16_t(bottom - top)}, 0, top, 0, top);
+    memset(Scene.layer, 0, sizeof Scene.layer);
+    for (int y = 0; y < Scene.layerH; y++)
+        memcpy(Scene.layer + y * Scene.layerW + BetweenMargin,
+               G.BackdropImage + (top - BetweenMargin + y) * ScreenWidth, ScreenWidth * 2);
+    AddLine(0, SwingMiddle);
+    AddLine(1, SwingLevelMiddle);
+    return true;
+}
+
 const BetweenScene& SceneAfterFrame() {
     if (SceneFrame == G.FrameCount) return Scene;
     SceneFrame = G.FrameCount;
@@ -192,6 +223,7 @@ const BetweenScene& SceneAfterFrame() {
     if (!Smooth || Drawn.frame + 1 != G.FrameCount) return Scene;
     if (Drawn.scene == DrawnMaze || Drawn.scene == DrawnMap) Scene.moves = StepOfGame();
     if (Drawn.scene == DrawnChase) Scene.moves = StepOfChase();
+    if (Drawn.scene == DrawnSwing) Scene.moves = StepOfSwing();
     SceneShows = Scene.moves && SomethingMoves();
     return Scene;
 }

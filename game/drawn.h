@@ -13,6 +13,7 @@ enum : int8_t {
     DrawnMaze,     // the game at full scale
     DrawnMap,      // the game's half-scale map
     DrawnChase,    // the main menu's chase
+    DrawnSwing,    // the level-complete screen's two swinging lines
 };
 
 // One picture as it was handed to its blit.
@@ -29,7 +30,8 @@ struct FrameDrawn {
     int8_t cloud;                       // 1: the fight cloud, a tile, stood for the dog
     int16_t scrollX, scrollY;           // world pixel at the maze view's top-left corner
     DrawnPicture dog;                   // the dog (the cloud), or the menu's running dog
-    DrawnPicture spiders[SpiderSlots];  // by slot; the menu's spider is slot 0
+    DrawnPicture spiders[SpiderSlots];  // by slot; the menu's spider is slot 0, the level-complete
+                                        // screen's lines (at x 0) slots 0 and 1
 };
 
 extern FrameDrawn Drawn;  // what the last frame drew that moves

@@ -12,7 +12,7 @@ constexpr int BetweenLayerSide = ScreenWidth + 2 * BetweenMargin;  // widest and
 constexpr int BetweenSpritesMax = 160;                             // pictures a scene may move
 constexpr int BetweenKeepsMax = 2;  // parts of the moving part frame N's picture keeps on top
 constexpr int BetweenColourCount = 65536;  // one colour for each RGB565 value
-constexpr int BetweenLongestStep = 4;  // a sprite moving further from frame to frame jumps there
+constexpr int BetweenLongestStep = 6;  // a sprite moving further from frame to frame jumps there
 
 // A rectangle of screen pixels.
 struct BetweenRect {

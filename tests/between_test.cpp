@@ -53,7 +53,7 @@ Picture FramePicture() {
 // Layer units of a picture as the last frame drew it: halved in the map, the view's scroll added.
 std::pair<int, int> Drawn(const DrawnPicture& p) {
     const int unit = ::Drawn.scene == DrawnMap ? 2 : 1;
-    if (::Drawn.scene == DrawnChase) return {p.x, p.y};
+    if (::Drawn.scene != DrawnMaze && unit == 1) return {p.x, p.y};  // the screen's own pixels
     return {p.x / unit + ::Drawn.scrollX / unit, p.y / unit + ::Drawn.scrollY / unit};
 }
 
@@ -66,7 +66,7 @@ Places DrawnPlaces() {
     return places;
 }
 
-const char* const Walk =  // level 1 (seed 9) walked up, down, left and right
+const std::string Walk =  // level 1 (seed 9) walked up, down, left and right
     "2 tap 100 200\n5 tap 100 40\n20 down up\n70 up up\n71 down down\n120 up down\n"
     "121 down left\n170 up left\n171 down right\n230 up right\n";
 
@@ -87,55 +87,32 @@ bool NearSprite(const BetweenScene& s, int x, int y) {
 // N + 1 draws its scroll and every picture; still names the steps that must not move (a new
 // screen or level, the fight cloud come or gone, the map shown), and classic motion moves none.
 TEST(Between, EachStepEndsWhereTheNextFrameDraws) {
+    const std::string level1 = "2 tap 100 200\n5 tap 100 40\n";
     const struct {
         const char* name;
-        const char* script;
+        std::string script;
         const char* seed;
-        const char* motion;
+        char how;                  // s: smooth motion; c: classic; l: smooth, level complete opened
         uint32_t from, to;         // frames whose steps are checked
         std::set<uint32_t> still;  // those whose steps do not move
     } cases[] = {
-        {"the menu's chase, both ways and the turn", "", "5", "smooth", 1, 420, {}},
-        {"the chase in classic motion", "", "5", "classic", 1, 30, {}},
-        {"menu, level list, level 1",
-         "2 tap 100 200\n5 tap 100 40\n",
-         "9",
-         "smooth",
-         1,
-         12,
-         {4, 5, 6, 7}},
-        {"level 1 walked four ways, left by the exit",
-         "2 tap 100 200\n5 tap 100 40\n20 down up\n70 up up\n71 down down\n120 up down\n"
-         "121 down left\n170 up left\n171 down right\n230 up right\n230 tap 230 5\n",
-         "9",
-         "smooth",
-         8,
-         234,
-         {232}},
-        {"a fight, then the map",
-         "2 tap 100 200\n5 tap 100 40\n2830 down a\n2831 up a\n",
-         "2",
-         "smooth",
-         2805,
-         2960,
-         {2813, 2944, 2945}},
-        {"level 9's map, 150 spiders",
-         "2 tap 100 200\n5 tap 100 300\n30 down a\n31 up a\n",
-         "3",
-         "smooth",
-         8,
-         60,
-         {32}},
+        {"the menu's chase, both ways and the turn", "", "5", 's', 1, 420, {}},
+        {"the chase in classic motion", "", "5", 'c', 1, 30, {}},
+        {"the level-complete lines, a whole swing", "", "1", 'l', 1, 125, {}},
+        {"menu, level list, level 1", level1, "9", 's', 1, 12, {4, 5, 6, 7}},
+        {"level 1 four ways, then out", Walk + "230 tap 230 5\n", "9", 's', 8, 234, {232}},
+        {"a fight, the map", level1 + "2830 down a\n", "2", 's', 2805, 2960, {2813, 2944, 2945}},
+        {"level 9's map", "2 tap 100 200\n5 tap 100 300\n30 down a\n", "3", 's', 8, 60, {32}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IN_CHILD({
-            Start(c.script, c.seed, c.motion);
+            Start(c.script, c.seed, c.how == 'c' ? "classic" : "smooth");
+            if (c.how == 'l') G.ScreenState = ScreenLevelComplete;
             for (uint32_t n = c.from; n < c.to; n++) {
                 RunTo(n);
                 const BetweenScene& scene = SceneAfterFrame();
-                const bool classic = c.motion[0] == 'c';
-                CHECK(scene.moves == !(classic || c.still.count(n)));
+                CHECK(scene.moves == !(c.how == 'c' || c.still.count(n)));
                 if (!scene.moves) continue;
                 CHECK(Compose(0) == FramePicture());
                 const std::pair<int, int> scroll = {scene.scrollX1, scene.scrollY1};
@@ -146,7 +123,7 @@ TEST(Between, EachStepEndsWhereTheNextFrameDraws) {
                 Places drawn = DrawnPlaces();
                 CHECK(std::includes(next.begin(), next.end(), drawn.begin(), drawn.end()));
                 const int unit = ::Drawn.scene == DrawnMap ? 2 : 1;
-                if (::Drawn.scene != DrawnChase)
+                if (::Drawn.scene == DrawnMaze || ::Drawn.scene == DrawnMap)
                     CHECK(scroll == std::make_pair(::Drawn.scrollX / unit, ::Drawn.scrollY / unit));
             }
         });
@@ -164,8 +141,8 @@ TEST(Between, HalfWayTheMazeAndTheRunnersHaveGoneHalfTheirStep) {
         int slot;        // the runner: a spider's slot, or -1 for the dog
         int hx, hy;      // its half step on the screen
     } cases[] = {
-        {"up", 60, 0, -1, -1, 0, 0},     {"down", 115, 0, 1, -1, 0, 0},
-        {"left", 155, -1, 0, -1, 0, 0},  {"right", 225, 1, 0, -1, 0, 0},
+        {"up", 60, 0, -1, -1, 0, 0},      {"down", 115, 0, 1, -1, 0, 0},
+        {"left", 155, -1, 0, -1, 0, 0},   {"right", 225, 1, 0, -1, 0, 0},
         {"the dog", 25, 0, 0, -1, 0, -1}, {"spider 5", 25, 0, 0, 5, -1, 0},
     };
     for (const auto& c : cases) {
