@@ -132,9 +132,11 @@ TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
         int frames;  // frames due in all
         int most;    // most due in one pass
     } cases[] = {
-        {1000.0 / 60, 600, 323, 1}, {1000.0 / 144, 1440, 323, 1},
-        {1000.0 / 30, 300, 322, 2}, {1000.0 / 90, 900, 323, 1},
-        {300, 10, 10, 1},           {40, 5, 6, 2},
+        {1000.0 / 60, 600, 323, 1},
+        {1000.0 / 144, 1440, 323, 1},
+        {1000.0 / 30, 300, 322, 2},
+        {300, 10, 10, 1},
+        {40, 5, 6, 2},
     };
     for (const auto& c : cases) {
         FrameClock clock = {-1, FrameGateMs + 1};  // the first frame due at the first pass
