@@ -273,6 +273,7 @@ bool WriteBetweenPng(const char* path) {
     const BetweenScene& scene = SceneAfterFrame();
     const uint32_t* colours = BetweenColours(Options.host.display, BetweenRgb);
     ComposeFrame(scene.picture, colours, 1, pixels, ScreenWidth);
-    ComposeBetween(scene, 0.5, colours, 1, pixels, ScreenWidth);
+    ComposeBetween(scene, 0.5, colours, 1, BetweenViewIn(scene, 1, pixels, ScreenWidth),
+                   ScreenWidth);
     return HostWritePngRgb(fopen(path, "wb"), pixels, ScreenWidth, ScreenHeight);
 }

@@ -66,7 +66,10 @@ void ComposeFrame(const uint16_t* picture, const uint32_t* colours, int scale, u
                   int pitch);
 
 // The view at a fraction of the way (0: as frame N drew it, 1: where frame N + 1 will draw it),
-// places rounded to whole pixels of the scale; the rest of out is left as it is (ComposeFrame put
-// frame N's picture there). A scene that does not move leaves out alone.
+// places rounded to whole pixels of the scale, into view: the output pixel of the view's top-left
+// corner (pitch pixels a row); nothing else is written. A scene that does not move writes nothing.
 void ComposeBetween(const BetweenScene& scene, double fraction, const uint32_t* colours, int scale,
-                    uint32_t* out, int pitch);
+                    uint32_t* view, int pitch);
+
+// The output pixel of the view's top-left corner in a whole picture at scale.
+uint32_t* BetweenViewIn(const BetweenScene& scene, int scale, uint32_t* picture, int pitch);

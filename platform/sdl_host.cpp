@@ -32,9 +32,8 @@ static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colo
 static bool SyncedToDisplay = false;           // presents wait for the display's refresh
 static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at BetweenScale
 static int BetweenScale = 0;                   // their scale; 0 before the first
-static bool BetweenWhole = true;  // a frame came since the last one: all of it is made afresh
-static uint32_t BetweenPixels[ScreenWidth * BetweenScaleMax * ScreenHeight *
-                              BetweenScaleMax];  // the picture between frames being made
+static bool KeepsWindow = false;  // the renderer draws into the window's own surface, which keeps
+                                  // what was drawn last
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 
@@ -83,6 +82,8 @@ static bool CreateRenderer(HostRenderer choice) {
         return false;
     }
     SyncedToDisplay = SdlSyncToDisplay(Renderer);
+    SDL_RendererInfo info;
+    KeepsWindow = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
@@ -190,7 +191,6 @@ static void Show(const uint32_t* picture) {
 }
 
 static void EndDraw() {
-    BetweenWhole = true;
     Show(PictureDecode());
     if (TitleNoticeUntil && int32_t(SDL_GetTicks() - TitleNoticeUntil) >= 0) {
         SDL_SetWindowTitle(Window, Title);
@@ -215,31 +215,35 @@ static bool MakeBetweenTexture(int scale) {
         SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                           ScreenWidth * scale, ScreenHeight * scale);
     BetweenScale = BetweenTexture ? scale : 0;
-    BetweenWhole = true;
     return BetweenTexture != nullptr;
 }
 
-// The step made at the window's scale, only its moving part after the first since a frame.
+// The step's moving part at the window's scale, over the frame's picture: the software renderer's
+// window keeps that from the frame's own present; OpenGL's is drawn again beneath.
 static void ShowBetween(const BetweenScene& scene, double fraction) {
     if (!Renderer) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
     const PictureRect fit = FitPicture(w, h);
-    const int scale = ComposeScale(fit), pitch = ScreenWidth * scale;
+    const int scale = ComposeScale(fit);
     if (!MakeBetweenTexture(scale)) return;
-    const uint32_t* colours = BetweenColours(Panel, BetweenRgb);
-    if (BetweenWhole) ComposeFrame(scene.picture, colours, scale, BetweenPixels, pitch);
-    ComposeBetween(scene, fraction, colours, scale, BetweenPixels, pitch);
     const BetweenRect& v = scene.view;
     SDL_Rect part = {v.x * scale, v.y * scale, v.w * scale, v.h * scale};
-    const uint32_t* from = BetweenPixels + part.y * pitch + part.x;
-    if (BetweenWhole) part = {0, 0, pitch, ScreenHeight * scale}, from = BetweenPixels;
-    SDL_UpdateTexture(BetweenTexture, &part, from, pitch * 4);
-    BetweenWhole = false;
-    SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, BetweenTexture, nullptr, &target);
+    void* pixels = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(BetweenTexture, &part, &pixels, &bytes) != 0) return;
+    ComposeBetween(scene, fraction, BetweenColours(Panel, BetweenRgb), scale,
+                   static_cast<uint32_t*>(pixels), bytes / 4);
+    SDL_UnlockTexture(BetweenTexture);
+    SDL_Rect to = {fit.x + v.x * fit.w / ScreenWidth, fit.y + v.y * fit.h / ScreenHeight,
+                   v.w * fit.w / ScreenWidth, v.h * fit.h / ScreenHeight};
+    if (!KeepsWindow) {
+        SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    }
+    SDL_RenderCopy(Renderer, BetweenTexture, &part, &to);
     SDL_RenderPresent(Renderer);
 }
 

@@ -73,7 +73,8 @@ static void ShowBetween(const BetweenScene& scene, double fraction) {
     const int pitch = ScreenWidth * CanvasScale;
     const uint32_t* colours = BetweenColours(Panel, BetweenRgba);
     if (BetweenWhole) ComposeFrame(scene.picture, colours, CanvasScale, Scaled, pitch);
-    ComposeBetween(scene, fraction, colours, CanvasScale, Scaled, pitch);
+    ComposeBetween(scene, fraction, colours, CanvasScale,
+                   BetweenViewIn(scene, CanvasScale, Scaled, pitch), pitch);
     BetweenWhole = false;
     WebShowPicture(Scaled, pitch, ScreenHeight * CanvasScale);
 }

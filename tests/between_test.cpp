@@ -35,12 +35,14 @@ void RunTo(uint32_t frame) {
     while (G.FrameCount < frame && GameStep()) GameRest();
 }
 
-Picture Compose(double fraction) {
-    Picture out(BackBufferPixels);
+Picture Compose(double fraction, int scale = 1) {
+    const int pitch = ScreenWidth * scale;
+    Picture out(BackBufferPixels * scale * scale);
     const BetweenScene& scene = SceneAfterFrame();
     const uint32_t* colours = BetweenColours(DisplayRgb565, BetweenRgb);
-    ComposeFrame(scene.picture, colours, 1, out.data(), ScreenWidth);
-    ComposeBetween(scene, fraction, colours, 1, out.data(), ScreenWidth);
+    ComposeFrame(scene.picture, colours, scale, out.data(), pitch);
+    ComposeBetween(scene, fraction, colours, scale, BetweenViewIn(scene, scale, out.data(), pitch),
+                   pitch);
     return out;
 }
 
@@ -156,7 +158,9 @@ TEST(Between, HalfWayTheMazeAndTheRunnersHaveGoneHalfTheirStep) {
             Start(Walk, "9", "smooth");
             RunTo(c.frame);
             const BetweenScene& scene = SceneAfterFrame();
-            const Picture half = Compose(0.5), frame = FramePicture();
+            const Picture half = Compose(0.5), frame = FramePicture(), twice = Compose(0.5, 2);
+            for (size_t i = 0; i < twice.size(); i++)  // whole steps: the same at twice the scale
+                CHECK(twice[i] == half[i / 960 * ScreenWidth + i % 480 / 2]);
             auto at = [](const Picture& p, int x, int y) { return p[y * ScreenWidth + x]; };
             for (int y = 2; y < MazeViewSize - 2; y++)
                 for (int x = 2; x < ExitIconX - 2; x++)
