@@ -172,7 +172,8 @@ try {
     `native: ${nativeFrames.toFixed(0)} frames/s | >= 0.5 x native | ` +
     `${(pageRate / nativeFrames).toFixed(2)} x: ${verdict(pageRate >= nativeFrames / 2)} |`);
   say(`| a page playing, smooth motion: game frames a second over ${PLAY_MS / 1000} s | ` +
-    `${smoothFrames.toFixed(2)} | classic motion: ${classicFrames.toFixed(2)}; before: 28.8 to 29.3 | ` +
+    `${smoothFrames.toFixed(2)} | ` +
+    `classic motion: ${classicFrames.toFixed(2)}; before: 28.8 to 29.3 | ` +
     `32.26 +- 1 % | ${verdict(Math.abs(smoothFrames / 32.26 - 1) <= 0.01)} |`);
   say(`| a page playing a walk: canvas changes a second | ${smoothChanges.toFixed(1)} | ` +
     `classic motion: ${classicChanges.toFixed(1)} | > 32 | ${verdict(smoothChanges > 32)} |`);

@@ -20,12 +20,12 @@ static EventRing Queue;                        // taps, typed keys, pauses and t
 static uint32_t Rgba[BackBufferPixels];        // the picture shown, as the canvas takes it
 static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colours are shown
 static int PageScale = 1;                      // device pixels a picture pixel has on the page
-static int CanvasScale = 1;       // the canvas's pixels a picture pixel: PageScale once in motion
-static bool BetweenWhole = true;  // a frame came since the last picture between frames
+static int CanvasScale = 1;  // the canvas's pixels a picture pixel: PageScale once in motion
 static uint32_t Scaled[BackBufferPixels * PageScaleMax * PageScaleMax];  // a picture at the scale
 
 extern "C" {
-void WebShowPicture(const uint32_t* rgba, int width, int height);  // onto the page's canvas
+// Rows top .. top + rows - 1 of a width x height picture (rgba holds them) onto the page's canvas.
+void WebShowPicture(const uint32_t* rgba, int width, int height, int top, int rows);
 uint32_t WebWallClockMs();  // the wall clock: a start's seed differs from the last one's
 }
 
@@ -55,28 +55,26 @@ static void Show(const uint32_t* picture) {
         Rgba[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
     const int s = CanvasScale, width = ScreenWidth * s;
-    if (s == 1) return WebShowPicture(Rgba, ScreenWidth, ScreenHeight);
+    if (s == 1) return WebShowPicture(Rgba, ScreenWidth, ScreenHeight, 0, ScreenHeight);
     for (int y = 0; y < ScreenHeight * s; y++)
         for (int x = 0; x < width; x++) Scaled[y * width + x] = Rgba[y / s * ScreenWidth + x / s];
-    WebShowPicture(Scaled, width, ScreenHeight * s);
+    WebShowPicture(Scaled, width, ScreenHeight * s, 0, ScreenHeight * s);
 }
 
-static void EndDraw() {
-    BetweenWhole = true;
-    Show(PictureDecode());
-}
+static void EndDraw() { Show(PictureDecode()); }
 
-// The step at the page's scale; the canvas keeps that scale for the frames too from now on.
+// The step's moving part at the page's scale, over the frame the canvas shows; the canvas keeps
+// that scale for the frames too from now on.
 static void ShowBetween(const BetweenScene& scene, double fraction) {
-    if (CanvasScale != PageScale) BetweenWhole = true;
-    CanvasScale = PageScale;
-    const int pitch = ScreenWidth * CanvasScale;
-    const uint32_t* colours = BetweenColours(Panel, BetweenRgba);
-    if (BetweenWhole) ComposeFrame(scene.picture, colours, CanvasScale, Scaled, pitch);
-    ComposeBetween(scene, fraction, colours, CanvasScale,
-                   BetweenViewIn(scene, CanvasScale, Scaled, pitch), pitch);
-    BetweenWhole = false;
-    WebShowPicture(Scaled, pitch, ScreenHeight * CanvasScale);
+    if (CanvasScale != PageScale) {  // the frame first, at the new scale
+        CanvasScale = PageScale;
+        Show(PictureOfGame());
+    }
+    const int s = CanvasScale, pitch = ScreenWidth * s;
+    ComposeBetween(scene, fraction, BetweenColours(Panel, BetweenRgba), s,
+                   BetweenViewIn(scene, s, Scaled, pitch), pitch);
+    const int top = scene.view.y * s;
+    WebShowPicture(Scaled + top * pitch, pitch, ScreenHeight * s, top, scene.view.h * s);
 }
 
 // Leaving the overlay shows the game's own picture again.

@@ -3,6 +3,7 @@
 import {page} from './shared.js';
 
 let picture = null;  // the canvas's pixels: the game's size, or a whole multiple of it
+let part = null;  // rows of the canvas's pixels, for a picture between frames
 
 // A canvas of width x height pixels, and the pixels it is drawn from.
 function sizeCanvas(width, height) {
@@ -18,12 +19,20 @@ export function setUpPicture() {
   document.body.classList.add('ready');
 }
 
-// One picture of the game, R, G, B, A bytes a pixel: a frame, or one between two frames at the
-// scale the game was told (tellScale).
-export function show(rgba, width, height) {
+// Rows top .. top + rows - 1 of a picture of the game, R, G, B, A bytes a pixel: a frame, or the
+// moving part of one between two frames at the scale the game was told (tellScale).
+export function show(rgba, width, height, top, rows) {
   if (width !== picture.width || height !== picture.height) sizeCanvas(width, height);
-  picture.data.set(rgba);
-  page.canvas.getContext('2d').putImageData(picture, 0, 0);
+  const context = page.canvas.getContext('2d');
+  if (rows === height) {
+    picture.data.set(rgba);
+    context.putImageData(picture, 0, 0);
+  } else {
+    if (!part || part.width !== width || part.height !== rows)
+      part = context.createImageData(width, rows);
+    part.data.set(rgba);
+    context.putImageData(part, 0, top);
+  }
   if (window.murkoFirstFrameMs === undefined) window.murkoFirstFrameMs = performance.now();
 }
 

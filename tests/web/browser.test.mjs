@@ -134,7 +134,8 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
 test('frames come at the game\'s own speed, and pictures between them', async () => {
   const walk = '2 tap 100 200\n5 tap 100 40\n20 down up\n70 up up\n71 down down\n120 up down\n';
   const start = {argv: ['--seed', '9', '--input', 'walk.txt'], files: {'walk.txt': walk}};
-  const page = await openPage(server.url, {script: `window.murkoStart = ${JSON.stringify(start)};`});
+  const page = await openPage(server.url,
+    {script: `window.murkoStart = ${JSON.stringify(start)};`});
   await waitFor(page, (s) => s.ScreenState === 0 && s.FrameCount > 25, 'the walk');
   const [frames, changes] = await page.evaluate(() => new Promise((resolve) => {
     const canvas = document.getElementById('screen');
