@@ -39,7 +39,9 @@ function writeReport(lines) {
     '`scripts/web.sh --figures` on the web edition: the site in `build-web/site/` served on',
     '127.0.0.1 to Debian\'s Chromium, headless; "cold" is a browser context with no cache and no',
     'service worker. The headless replay runs the same scripted level 9 (250 spiders) through',
-    '`murkoHeadless` in the page and through the native program, median of three each.', '',
+    '`murkoHeadless` in the page and through the native program, median of three each. A page',
+    'playing walks level 1 for 10 s: its game frames a second by `murkoFrames()`, and how often the',
+    'pixels of its canvas change, in smooth and in classic motion.', '',
     ...lines, ''].join('\n');
   const start = old.indexOf(HEADING + '\n');
   let text;
