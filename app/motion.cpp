@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/frame_timer.h"
 #include "app/options.h"
@@ -106,6 +107,21 @@ static void AddSpider(int slot, int map, int scrollX1, int scrollY1) {
     AddSprite(G.SpiderFrames[picture], SpiderSide, SpiderSide / unit, unit, 0, x0, y0, x1, y1);
 }
 
+// The maze view without its pictures, as the frame drew it (with the items it took after), a
+// margin around it.
+static void DrawLayerAsDrawn(int map) {
+    const MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH};
+    const int margin = BetweenMargin * (map ? 2 : 1);
+    for (int i = 0; i < Drawn.takenCount; i++)
+        std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
+    if (map)
+        DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    else
+        DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    for (int i = Drawn.takenCount - 1; i >= 0; i--)
+        std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
+}
+
 // The game's step: the maze (or map) scrolling under the dog and the spiders; the exit icon stays.
 static bool StepOfGame() {
     const int map = Drawn.scene == DrawnMap;
@@ -119,12 +135,7 @@ static bool StepOfGame() {
         return false;
     SetView(BetweenRect{0, 0, MazeViewSize, MazeViewSize}, Drawn.scrollX / unit,
             Drawn.scrollY / unit, x1 / unit, y1 / unit);
-    MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH};
-    int margin = BetweenMargin * unit;
-    if (map)
-        DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
-    else
-        DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    DrawLayerAsDrawn(map);
     AddDog(map, x1, y1);
     for (int slot = 0; slot < SpiderSlots; slot++) AddSpider(slot, map, x1, y1);
     Scene.keeps[Scene.keepCount++] = BetweenRect{ExitIconX, 0, ExitIconSide, ExitIconSide};

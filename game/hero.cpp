@@ -6,6 +6,7 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "game/drawn.h"
 
 constexpr int CameraNear = 80;  // the hero's box corner stays at least this far inside the view ...
 constexpr int CameraFar = 140;  // ... and at most this far
@@ -81,6 +82,7 @@ void TryPickup(int cx, int cy) {
     } else {
         return;
     }
+    NoteTaken(cx * MazeStride + cy, cell);
     cell = CellTaken;
 }
 
