@@ -8,27 +8,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
 
-// The player's own links are followed (a data folder of links, settings kept in another folder);
-// another user's link in a shared folder is not.
-static int OpenThroughOwnLink(const char* path) {
-    struct stat link;
-    if (lstat(path, &link) != 0) return -1;
-    if (!S_ISLNK(link.st_mode) || link.st_uid != geteuid()) {
-        errno = S_ISLNK(link.st_mode) ? ForeignLink : ELOOP;
-        return -1;
+constexpr int LinksFollowedMax = 32;  // links one name may pass through before it counts as a loop
+
+// Where a link of the player's own at leads; "" with errno set when the link is another user's.
+static std::string LinkTarget(const std::string& at, const struct stat& link) {
+    char to[PATH_MAX];
+    ssize_t length = link.st_uid == geteuid() ? readlink(at.c_str(), to, sizeof to) : -1;
+    if (link.st_uid != geteuid()) errno = ForeignLink;
+    if (length == ssize_t(sizeof to)) errno = ENAMETOOLONG, length = -1;
+    if (length < 0) return "";
+    std::string target(to, size_t(length));
+    return target[0] == '/' ? target : at.substr(0, at.rfind('/') + 1) + target;
+}
+
+// What a name stands for: the name itself, or the end of its chain of symbolic links when every
+// link of the chain is the player's own (a data folder of links, settings kept in another folder).
+// "" with errno set when a link is another user's (ForeignLink), the chain is too long (ELOOP) or
+// it leads to nothing.
+static std::string ThroughOwnLinks(const std::string& path) {
+    std::string at = path;
+    for (int links = 0; links <= LinksFollowedMax; links++) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0) return links == 0 ? at : "";
+        if (!S_ISLNK(info.st_mode)) return at;
+        if ((at = LinkTarget(at, info)).empty()) return "";
     }
-    return open(path, ReadFlags);
+    errno = ELOOP;
+    return "";
 }
 
 FILE* OpenForReading(const char* path) {
-    int fd = open(path, ReadFlags | O_NOFOLLOW);
-    if (fd < 0 && errno == ELOOP) fd = OpenThroughOwnLink(path);
+    std::string end = ThroughOwnLinks(path);
+    int fd = end.empty() ? -1 : open(end.c_str(), ReadFlags | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -114,16 +132,12 @@ static void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-// The file a save replaces: the one named, or the file it links to when the link is the player's
-// own, so that the link stays a link. Another user's link is replaced, not followed.
+// The file a save replaces: the one named, or the end of its chain of links when they are all
+// the player's own, so that a link stays a link. A chain with another user's link in it, or one
+// leading nowhere, is replaced at its first name, never followed.
 static std::string SaveTarget(const std::string& path) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != geteuid())
-        return path;
-    char* real = realpath(path.c_str(), nullptr);
-    std::string target = real ? real : path;
-    free(real);
-    return target;
+    std::string end = ThroughOwnLinks(path);
+    return end.empty() ? path : end;
 }
 
 // "NAME.PID.tmp": a save's temporary file; true with the process id when name is one of target's.

@@ -141,15 +141,17 @@ TEST(HighScores, AFailedSaveLeavesTheOldFileWholeAndTheGameRunning) {
     EXPECT_EQ(t.File(), old) << "file-size limit";
 }
 
-// A score file linked by the player stays a link to a file that keeps its mode; what saves killed
-// mid-write left goes with the next save, a running game's temporary file stays.
+// A score file linked by the player (through a second link of theirs) stays a link to a file that
+// keeps its mode; what saves killed mid-write left goes with the next save, a running game's
+// temporary file stays.
 TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     ScoreFolder t;
     const fs::path real = t.path / "kept" / "scores";
     fs::create_directory(t.path / "kept");
     std::ofstream(real) << "old";
     fs::permissions(real, fs::perms(0640));
-    fs::create_symlink("kept/scores", t.path / "Mhighscore.dat");
+    fs::create_symlink("kept/scores", t.path / "middle");
+    fs::create_symlink("middle", t.path / "Mhighscore.dat");
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
@@ -163,15 +165,19 @@ TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
-    // Another user's link (root can lay one) is neither read nor written through: a save puts a
-    // file of ours in its place.
+    // A chain with another user's link in it (root can lay one), first or further on, is neither
+    // read nor written through: a save puts a file of ours at the first name.
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
-    ASSERT_EQ(lchown((t.path / "Mhighscore.dat").c_str(), 12345, 12345), 0);
-    const std::string kept = ReadFile(real);
-    G.HighScoreTable[0].score = 7;
-    LoadHighScores();
-    EXPECT_EQ(G.HighScoreTable[0].score, 7) << "the table behind the link was read";
-    SaveHighScores();
-    EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat"));
-    EXPECT_EQ(ReadFile(real), kept) << "written through the link";
+    for (const char* foreign : {"Mhighscore.dat", "middle"}) {
+        fs::remove(t.path / "Mhighscore.dat");
+        fs::create_symlink("middle", t.path / "Mhighscore.dat");
+        ASSERT_EQ(lchown((t.path / foreign).c_str(), 12345, 12345), 0);
+        const std::string kept = ReadFile(real);
+        G.HighScoreTable[0].score = 7;
+        LoadHighScores();
+        EXPECT_EQ(G.HighScoreTable[0].score, 7) << foreign << ": the table behind it was read";
+        SaveHighScores();
+        EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat")) << foreign;
+        EXPECT_EQ(ReadFile(real), kept) << foreign << ": written through";
+    }
 }
