@@ -216,8 +216,8 @@ bool SaveRunFile(const std::string& path) {
     size_t size = PackRun(FileBytes);
     const char* step = SaveFileSafely(path, FileBytes, size);
     if (!step) return true;
-    fprintf(stderr, "murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
-            strerror(errno));
+    TellSaveFailure("murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
+                    strerror(errno));
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,14 @@ const char* ReadFailure(int err) {
 
 ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = write;
 
+// Ignores SIGXFSZ, the previous action kept in previous: a file-size limit then fails a write with
+// EFBIG instead of ending the game.
+static void IgnoreFileSizeSignal(struct sigaction* previous) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, previous);
+}
+
 // Creates every missing folder of a path ending in '/'; false when one cannot be made.
 static bool MakeFolders(const std::string& folder) {
     for (size_t at = 1; at < folder.size(); at++) {
@@ -113,9 +122,8 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
     if (fd < 0) return false;
     struct stat old;
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    struct sigaction ignore = {}, previous = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
+    struct sigaction previous = {};
+    IgnoreFileSizeSignal(&previous);
     bool ok = WriteAll(fd, bytes, count) && fsync(fd) == 0;
     int saved = errno;
     sigaction(SIGXFSZ, &previous, nullptr);
@@ -183,4 +191,14 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
     unlink(temp.c_str());
     errno = saved;
     return step;
+}
+
+void TellSaveFailure(const char* format, ...) {
+    struct sigaction previous = {};
+    IgnoreFileSizeSignal(&previous);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    sigaction(SIGXFSZ, &previous, nullptr);
 }

@@ -26,5 +26,9 @@ const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
 // else the step that failed ("create the folder for", "write", "replace") with errno set.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
+// Says on stderr, printf-style, why a save failed. A file-size limit may be what failed it, and
+// stderr may be a file at that limit: the message must not end the game either.
+void TellSaveFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 extern ssize_t (*SaveFileWrite)(int fd, const void* bytes,
                                 size_t count);  // its write (tests fail it)

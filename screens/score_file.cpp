@@ -76,8 +76,7 @@ void SaveHighScores() {
     std::string path = ScoreFilePath();
     const char* step = SaveFileSafely(path, bytes, sizeof bytes);
     if (!step) return;
-    fprintf(
-        stderr,
+    TellSaveFailure(
         "murko: cannot %s high scores %s (%s); the new entry is kept only until the game ends\n",
         step, path.c_str(), strerror(errno));
 }

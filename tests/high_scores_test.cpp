@@ -127,11 +127,13 @@ TEST(HighScores, AFailedSaveLeavesTheOldFileWholeAndTheGameRunning) {
     EXPECT_EQ(TableBytes(), table) << "the table keeps the new entry";
     EXPECT_EQ(t.Files(), 1) << "no temporary file left";
 
-    pid_t child = fork();  // a real file-size limit of 100 bytes: the save fails, the game lives on
+    // A real file-size limit of 100 bytes fails the save, and stderr, a file at that limit, takes
+    // only part of the message: the game lives on.
+    pid_t child = fork();
     if (child == 0) {
         rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
-        freopen("/dev/null", "w", stderr);
+        dup2(creat((t.path / "err").c_str(), 0600), 2);
         SaveHighScores();
         _exit(42);
     }
@@ -139,6 +141,7 @@ TEST(HighScores, AFailedSaveLeavesTheOldFileWholeAndTheGameRunning) {
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 42) << "status " << status;
     EXPECT_EQ(t.File(), old) << "file-size limit";
+    EXPECT_EQ(t["err"].substr(0, 26), "murko: cannot write high s");
 }
 
 // A score file linked by the player (through a second link of theirs) stays a link to a file that
