@@ -73,7 +73,13 @@ const char* ReadFailure(int err) {
 
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
-ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = write;
+int (*SaveFileFault)(SaveCall call) = nullptr;
+
+// Whether the save may go on to call; false with errno set where a test fails it.
+static bool CallAllowed(SaveCall call) {
+    errno = SaveFileFault ? SaveFileFault(call) : 0;
+    return errno == 0;
+}
 
 // Ignores SIGXFSZ, the previous action kept in previous: a file-size limit then fails a write with
 // EFBIG instead of ending the game.
@@ -96,10 +102,10 @@ static bool MakeFolders(const std::string& folder) {
     return true;
 }
 
-// All of count bytes to fd, through SaveFileWrite; false with errno set when a write fails.
+// All of count bytes to fd; false with errno set when a write fails.
 static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
-        ssize_t done = SaveFileWrite(fd, bytes, count);
+        ssize_t done = CallAllowed(SaveCallWrite) ? write(fd, bytes, count) : -1;
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             if (done == 0) errno = EIO;
@@ -118,13 +124,14 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
                           size_t count) {
     unlink(
         temp.c_str());  // left by an earlier game of the same process id that was killed mid-save
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = CallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, 0666) : -1;
     if (fd < 0) return false;
     struct stat old;
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
-    bool ok = WriteAll(fd, bytes, count) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes, count) && CallAllowed(SaveCallSync) && fsync(fd) == 0;
     int saved = errno;
     sigaction(SIGXFSZ, &previous, nullptr);
     if (close(fd) != 0 && ok) return false;
@@ -136,7 +143,7 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
 static void SyncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);
+    if (CallAllowed(SaveCallSyncFolder)) fsync(fd);
     close(fd);
 }
 
@@ -157,8 +164,17 @@ static bool IsTempOf(const char* name, const std::string& base, long* pid) {
     return *digits >= '0' && *digits <= '9' && !strcmp(end, ".tmp") && *pid > 0;
 }
 
-// A save killed mid-write leaves its temporary file behind: those of games no longer running go.
-static void RemoveStaleTemps(const std::string& folder, const std::string& base) {
+// The folder a file is in, ending in '/'.
+static std::string FolderOf(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
+}
+
+// A save killed mid-write leaves its temporary file beside target: those of games no longer
+// running go.
+static void RemoveStaleTemps(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     long pid = 0;
@@ -173,18 +189,24 @@ static void RemoveStaleTemps(const std::string& folder, const std::string& base)
     closedir(dir);
 }
 
+void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }
+
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
     std::string target = SaveTarget(path);
-    std::string folder = target.substr(0, target.rfind('/') + 1);
     std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     const char* step = "create the folder for";
     bool ok = MakeFolders(path.substr(0, path.rfind('/') + 1));
-    if (ok)
-        step = "write", ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
-    if (ok) step = "replace", ok = rename(temp.c_str(), target.c_str()) == 0;
     if (ok) {
-        SyncFolder(folder.empty() ? "." : folder);
-        RemoveStaleTemps(folder.empty() ? "./" : folder, target.substr(folder.size()));
+        step = "write";
+        ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
+    }
+    if (ok) {
+        step = "replace";
+        ok = CallAllowed(SaveCallRename) && rename(temp.c_str(), target.c_str()) == 0;
+    }
+    if (ok) {
+        SyncFolder(FolderOf(target));
+        RemoveStaleTemps(target);
         return nullptr;
     }
     int saved = errno;

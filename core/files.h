@@ -3,8 +3,6 @@
 // nothing the player saved is ever torn.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -30,5 +28,18 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
 // stderr may be a file at that limit: the message must not end the game either.
 void TellSaveFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-extern ssize_t (*SaveFileWrite)(int fd, const void* bytes,
-                                size_t count);  // its write (tests fail it)
+// Removes what saves of path killed mid-write left beside it, once the game that made them is gone.
+void ClearKilledSaves(const std::string& path);
+
+// The system calls of a save that can fail or be cut short, in the order a save makes them.
+enum SaveCall {
+    SaveCallOpen,        // the temporary file made
+    SaveCallWrite,       // each write into it
+    SaveCallSync,        // it flushed to the disk
+    SaveCallRename,      // it renamed over the file
+    SaveCallSyncFolder,  // the folder's entries flushed to the disk
+    SaveCallCount,       // how many there are
+};
+// Asked before each of them: nonzero fails the call with that errno (tests fail or end a save
+// there). Normally none.
+extern int (*SaveFileFault)(SaveCall call);

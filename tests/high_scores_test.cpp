@@ -33,15 +33,6 @@ std::string Scores() {
     return text;
 }
 
-// The first write writes half, the second finds the disk full.
-ssize_t HalfThenDiskFull(int fd, const void* bytes, size_t count) {
-    static bool second = false;
-    second = !second;
-    if (second) return write(fd, bytes, count / 2);
-    errno = ENOSPC;
-    return -1;
-}
-
 }  // namespace
 
 // Only 'A' has ink. Entry 9 fills its name with 'W' and its score bytes read "AAAA", as does the
@@ -110,38 +101,27 @@ TEST(HighScores, InsertionPlacesBelowEqualScoresAndEverySaveWritesTheFile) {
     }
 }
 
-TEST(HighScores, AFailedSaveLeavesTheOldFileWholeAndTheGameRunning) {
+// A file-size limit of 100 bytes fails the save, and stderr, a file at that limit, takes only part
+// of the message: the game lives on, the old file whole, no temporary file left.
+TEST(HighScores, AFileSizeLimitFailsTheSaveNotTheGame) {
     ScoreFolder t;
     SaveHighScores();
     const std::string old = t.File();
-    const char name[20] = "NEW";
-    InsertHighScore(500, name);
-    const std::string table = TableBytes();
-    testing::internal::CaptureStderr();
-    SaveFileWrite = HalfThenDiskFull;
-    SaveHighScores();
-    SaveFileWrite = write;
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(t.File(), old) << "disk full after half the table";
-    EXPECT_NE(said.find("No space left"), std::string::npos) << said;
-    EXPECT_EQ(TableBytes(), table) << "the table keeps the new entry";
-    EXPECT_EQ(t.Files(), 1) << "no temporary file left";
-
-    // A real file-size limit of 100 bytes fails the save, and stderr, a file at that limit, takes
-    // only part of the message: the game lives on.
     pid_t child = fork();
     if (child == 0) {
         rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         dup2(creat((t.path / "err").c_str(), 0600), 2);
+        G.HighScoreTable[0].score = 500;
         SaveHighScores();
         _exit(42);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 42) << "status " << status;
-    EXPECT_EQ(t.File(), old) << "file-size limit";
+    EXPECT_EQ(t.File(), old);
     EXPECT_EQ(t["err"].substr(0, 26), "murko: cannot write high s");
+    EXPECT_EQ(t.Files(), 2) << "the file and err";
 }
 
 // A score file linked by the player (through a second link of theirs) stays a link to a file that
