@@ -137,6 +137,7 @@ bool GameStep() {
     StartFrameTimer();
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
     RunFrame();
+    AdvanceSoundTime(FrameGateMs + 1);
     if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
         ForgetRunFile(SuspendPath);
         SuspendOnDisk = false;

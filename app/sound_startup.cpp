@@ -24,11 +24,6 @@ constexpr uint32_t RetryRestMs = 100;  // rest between two tries, with the messa
 constexpr int EffectVoices = 4;        // voices kept for the bark
 constexpr int ModuleVoices = 4;        // our modules have four channels
 
-// Drivers that need no device. Every other driver is first tried in a child process: a failed
-// start may end the whole process (ALSA asserts on the device it never opened) and fills the
-// terminal with the audio libraries' own error lines, which the child's closed stderr swallows.
-static const char* const DevicelessDrivers[] = {"nosound", "wav", "raw", "aiff", "stdout", "pipe"};
-
 // The driver to ask for: --audio names one by alias, optionally with its options after a ':'
 // ("wav:file=out.wav"); otherwise the silent driver without a window, SDL with one.
 static int ChooseDriver(std::string* driverOptions) {
@@ -58,14 +53,10 @@ static void RestBeforeRetry() {
     } while (HostTicks() - start < RetryRestMs && FrameElapsedMs() < InitRetryMs);
 }
 
-static bool DriverNeedsTrial() {
-    for (const char* alias : DevicelessDrivers)
-        if (md_device == MikMod_DriverFromAlias(alias)) return false;
-    return true;
-}
-
-// Tries the driver in a child process; true when it started there, or when there are no
-// processes to try it in.
+// Tries a driver that needs a device in a child process first: a failed start may end the whole
+// process (ALSA asserts on the device it never opened) and fills the terminal with the audio
+// libraries' own error lines, which the child's closed stderr swallows. True when it started
+// there, or when there are no processes to try it in.
 static bool StartsInChild(const std::string& driverOptions) {
     fflush(stdout);
     fflush(stderr);
@@ -97,7 +88,7 @@ static bool TryDriver(const std::string& driverOptions, bool trial) {
 
 // MikMod_Init, tried again for up to a second while it fails.
 static bool StartDriver(const std::string& driverOptions) {
-    bool trial = DriverNeedsTrial();
+    bool trial = DriverNeedsDevice(md_device);
     while (!TryDriver(driverOptions, trial)) {
         if (FrameElapsedMs() >= InitRetryMs) return false;
         RestBeforeRetry();

@@ -189,6 +189,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
 
 bool LoadRunFile(const std::string& path) {
     PendingSize = 0;
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -227,12 +228,13 @@ bool SaveRunFile(const std::string& path) {
     }
     const char* step = SaveFileSafely(path, FileBytes, size);
     if (!step) return true;
-    fprintf(stderr, "murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
-            strerror(errno));
+    TellSaveFailure("murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
+                    strerror(errno));
     return false;
 }
 
 void ForgetRunFile(const std::string& path) {
+    ClearKilledSaves(path);
     if (remove(path.c_str()) != 0 && errno != ENOENT)
         fprintf(stderr, "murko: cannot remove the suspended run %s: %s\n", path.c_str(),
                 strerror(errno));

@@ -21,10 +21,11 @@ size_t PackState(const uint8_t* state, size_t size, uint8_t* out);
 // Checks bytes as a suspend file and, when they hold a run this build can take up, keeps it
 // until TakeUpRun. False (nothing kept) with *why saying what is wrong.
 bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why);
-bool LoadRunFile(const std::string& path);     // reads and checks it; a bad file is told on stderr
+// Reads and checks it (a bad file is told on stderr), after clearing what killed saves left.
+bool LoadRunFile(const std::string& path);
 bool RunPending();                             // a run was checked and waits to be taken up
 const uint8_t* PendingRunBytes(size_t* size);  // the pending run as file bytes (for a recording)
 void TakeUpRun();  // the blocks a run takes along become the pending run's
 
 bool SaveRunFile(const std::string& path);    // the run in progress, saved safely
-void ForgetRunFile(const std::string& path);  // a run that ended leaves no file behind
+void ForgetRunFile(const std::string& path);  // a run that ended leaves no file behind, nor temps

@@ -47,9 +47,10 @@ static std::string ScoreFilePath() { return G.ProgramFolder + ScoreFileName; }
 
 // Reads as many bytes of "Mhighscore.dat" as it holds over the table, as they are (a name without
 // its end mark stays so; the screen never reads past the field). A missing file keeps the
-// defaults and is not created here.
+// defaults and is not created here. What killed saves left beside it goes first.
 void LoadHighScores() {
     std::string path = ScoreFilePath();
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -76,8 +77,7 @@ void SaveHighScores() {
     std::string path = ScoreFilePath();
     const char* step = SaveFileSafely(path, bytes, sizeof bytes);
     if (!step) return;
-    fprintf(
-        stderr,
+    TellSaveFailure(
         "murko: cannot %s high scores %s (%s); the new entry is kept only until the game ends\n",
         step, path.c_str(), strerror(errno));
 }
