@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/screen_table.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
@@ -47,7 +48,7 @@ static GameGlobals Pending;                             // the checked run, unti
 static uint8_t PendingFile[HeaderBytes + PackedMax];    // its file's bytes
 static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pending
 
-bool RunInProgress() { return G.ScreenState == ScreenGame || G.ScreenState == ScreenLevelComplete; }
+bool RunInProgress() { return ScreenInRun(G.ScreenState); }
 
 // One field to State at *at, or from it; nothing for a field the start-up sets.
 template <bool Kept, typename Field>
@@ -169,9 +170,8 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
-    *why = Pending.ScreenState == ScreenGame || Pending.ScreenState == ScreenLevelComplete
-               ? RunStateFault(Pending)
-               : "it holds no run in the game";
+    *why =
+        ScreenInRun(Pending.ScreenState) ? RunStateFault(Pending) : "it holds no run in the game";
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;

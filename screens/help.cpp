@@ -11,7 +11,6 @@
 #include "screens/highlight.h"
 #include "screens/items.h"
 
-constexpr int HelpPages = 3;          // pages 0, 1 and 2; the last one leads back to the menu
 constexpr int HelpTextX = 4;          // left edge of the lines of pages 0 and 2
 constexpr int HelpFirstRow = 30;      // row of the first line of pages 0 and 2
 constexpr int HelpLineRows = 15;      // rows from one line to the next

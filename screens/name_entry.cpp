@@ -193,9 +193,9 @@ void NameKeyboard() {
     DrawFontText("_", NameX + 16 * G.EnteredNameLength, NameY, DoubleWidth,
                  uint16_t(Rand() % 65535));
     DrawKeys();
-    ScreenTap tap;
-    bool tapped = TakeScreenTap(NameItems, &tap);
     int32_t typed = KeyTyped();  // read every frame, so a key typed while one is lit is lost
+    ScreenTap tap;
+    bool tapped = TakeScreenTap(NameItems, &tap, typed);
     if (G.KeyFlashFrames == 0 && tapped)
         HandleTap(tap);
     else if (G.KeyFlashFrames == 0 && typed)
