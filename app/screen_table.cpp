@@ -2,21 +2,24 @@
 #include "app/screen_table.h"
 
 #include "game/game_frame.h"
+#include "game/run_state.h"
 #include "screens/help.h"
 #include "screens/high_scores.h"
+#include "screens/highlight.h"
 #include "screens/level_screens.h"
 #include "screens/main_menu.h"
 #include "screens/name_entry.h"
 
-// state, name, handler, pages, in a run, takes text
+// state, name, handler, check, pages, in a run, takes text
 constexpr ScreenRow ScreenTable[ScreenCount] = {
-    {ScreenGame, "game", GameFrame, 1, true, false},
-    {ScreenHighScores, "high-scores", HighScoreScreen, 1, false, false},
-    {ScreenMainMenu, "main-menu", MainMenuScreen, 1, false, false},
-    {ScreenNewHighScore, "name-entry", NewHighScoreScreen, 1, false, true},
-    {ScreenHelp, "help", HelpScreen, HelpPages, false, false},
-    {ScreenLevelSelect, "level-select", LevelSelectScreen, 1, false, false},
-    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, 1, true, false},
+    {ScreenGame, "game", GameFrame, RunStateFault, 1, true, false},
+    {ScreenHighScores, "high-scores", HighScoreScreen, nullptr, 1, false, false},
+    {ScreenMainMenu, "main-menu", MainMenuScreen, MainMenuFault, 1, false, false},
+    {ScreenNewHighScore, "name-entry", NewHighScoreScreen, NameEntryFault, 1, false, true},
+    {ScreenHelp, "help", HelpScreen, HelpFault, HelpPages, false, false},
+    {ScreenLevelSelect, "level-select", LevelSelectScreen, nullptr, 1, false, false},
+    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, LevelCompleteFault, 1, true,
+     false},
 };
 
 static_assert(
@@ -44,4 +47,13 @@ bool ScreenTakesText() {
 void ListScreens(FILE* out) {
     for (const ScreenRow& row : ScreenTable)
         fprintf(out, "%d %s %d\n", row.state, row.name, row.pages);
+}
+
+// Every screen's fields are checked whichever is shown: a run carries them all along.
+const char* StateFault(const GameGlobals& g) {
+    for (const ScreenRow& screen : ScreenTable) {
+        const char* fault = screen.check ? screen.check(g) : nullptr;
+        if (fault) return fault;
+    }
+    return HighlightFault(g);
 }

@@ -22,7 +22,6 @@
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
-#include "game/run_state.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
 constexpr uint32_t SuspendVersion = 1;  // raised whenever the state's layout changes
@@ -170,8 +169,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
-    *why =
-        ScreenInRun(Pending.ScreenState) ? RunStateFault(Pending) : "it holds no run in the game";
+    *why = ScreenInRun(Pending.ScreenState) ? StateFault(Pending) : "it holds no run in the game";
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;

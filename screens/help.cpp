@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "game/run_state.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
@@ -111,6 +112,10 @@ static void HandleHelpTap(std::span<const ScreenItem> button) {
     } else if (InSpeakerCorner(tap.x, tap.y)) {
         ToggleMute();
     }
+}
+
+const char* HelpFault(const GameGlobals& g) {
+    return Within(g.HelpPage, 0, HelpPages - 1) ? nullptr : "the help page is out of range";
 }
 
 void HelpScreen() {

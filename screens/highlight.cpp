@@ -9,6 +9,7 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "game/run_state.h"
 
 constexpr int RepeatDelay = 12;           // frames a direction is held before it repeats
 constexpr int RepeatEvery = 4;            // frames between repeats
@@ -135,4 +136,11 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t ty
     G.TapPosY = (item.hotTop + item.hotBottom) / 2;
     *tap = ScreenTap{G.TapPosX, G.TapPosY, chosen};
     return true;
+}
+
+const char* HighlightFault(const GameGlobals& g) {
+    if (!Within(g.HighlightScreen, 0, ScreenCount - 1) || g.HighlightItem < 0 ||
+        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1)
+        return "the pad highlight is out of range";
+    return nullptr;
 }

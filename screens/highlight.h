@@ -7,6 +7,8 @@
 
 #include "screens/items.h"
 
+struct GameGlobals;
+
 // A frame's tap on a front-end screen.
 struct ScreenTap {
     int x, y;  // where, as signed 16-bit values like every tap the screens read
@@ -18,3 +20,7 @@ struct ScreenTap {
 // when there is none. typed is the key a screen that takes text read this frame (0: none): a key
 // that pressed A and typed a character (Space, Z, Enter) only types.
 bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t typed = 0);
+
+// The rule the pad highlight's fields in g break, or nullptr: its screen is one of the game's, its
+// item and hold count are not negative.
+const char* HighlightFault(const GameGlobals& g);

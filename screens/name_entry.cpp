@@ -11,6 +11,7 @@
 #include "core/input.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "game/run_state.h"
 #include "gfx/font.h"
 #include "screens/high_scores.h"
 #include "screens/highlight.h"
@@ -201,6 +202,17 @@ void NameKeyboard() {
     else if (G.KeyFlashFrames == 0 && typed)
         HandleTypedKey(typed);
     KeyFeedback();
+}
+
+// The name holds at most NameMax characters and its end mark; a lit key counts up to LitLast; the
+// last key is a character key's row and column, or a special key.
+const char* NameEntryFault(const GameGlobals& g) {
+    if (!Within(g.EnteredNameLength, 0, NameMax) || g.EnteredName[NameMax] != 0)
+        return "the typed name is too long";
+    if (!Within(g.KeyFlashFrames, 0, LitLast) || !Flag(g.ShiftOn) || !Flag(g.CapsLockOn) ||
+        !Within(g.LastKeyRow, 0, KeyRows - 1) || !Within(g.LastKeyCode, 0, KeyCapsLock))
+        return "the name keyboard is out of range";
+    return nullptr;
 }
 
 void NewHighScoreScreen() {
