@@ -14,12 +14,11 @@
 constexpr ScreenRow ScreenTable[ScreenCount] = {
     {ScreenGame, "game", GameFrame, RunStateFault, 1, true, false},
     {ScreenHighScores, "high-scores", HighScoreScreen, nullptr, 1, false, false},
-    {ScreenMainMenu, "main-menu", MainMenuScreen, MainMenuFault, 1, false, false},
+    {ScreenMainMenu, "main-menu", MainMenuScreen, ChaseFault, 1, false, false},
     {ScreenNewHighScore, "name-entry", NewHighScoreScreen, NameEntryFault, 1, false, true},
     {ScreenHelp, "help", HelpScreen, HelpFault, HelpPages, false, false},
     {ScreenLevelSelect, "level-select", LevelSelectScreen, nullptr, 1, false, false},
-    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, LevelCompleteFault, 1, true,
-     false},
+    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, SwingFault, 1, true, false},
 };
 
 static_assert(

@@ -76,7 +76,7 @@ void LevelCompleteScreen() {
     }
 }
 
-const char* LevelCompleteFault(const GameGlobals& g) {
+const char* SwingFault(const GameGlobals& g) {
     return Within(g.TransitionAngle, 0, FullTurn - 1) ? nullptr
                                                       : "the level-complete swing is out of range";
 }

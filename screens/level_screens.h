@@ -3,6 +3,6 @@
 
 struct GameGlobals;
 
-void LevelSelectScreen();                              // ScreenLevelSelect
-void LevelCompleteScreen();                            // ScreenLevelComplete
-const char* LevelCompleteFault(const GameGlobals& g);  // the swing's rule g breaks, or nullptr
+void LevelSelectScreen();                      // ScreenLevelSelect
+void LevelCompleteScreen();                    // ScreenLevelComplete
+const char* SwingFault(const GameGlobals& g);  // the swing's rule g breaks, or nullptr

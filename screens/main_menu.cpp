@@ -81,7 +81,7 @@ static void HandleMenuTap() {
         ToggleMute();
 }
 
-const char* MainMenuFault(const GameGlobals& g) {
+const char* ChaseFault(const GameGlobals& g) {
     if (!Within(g.MenuChasePos, 0, ChasePassLength - ChaseStep) || g.MenuChasePos % ChaseStep ||
         !Within(g.MenuChaseDirection, ChaseRight, ChaseLeft) || !Flag(g.MenuDogFrame))
         return "the menu's chase is out of range";

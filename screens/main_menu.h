@@ -3,5 +3,5 @@
 
 struct GameGlobals;
 
-void MainMenuScreen();                            // ScreenMainMenu
-const char* MainMenuFault(const GameGlobals& g);  // the chase's rule g breaks, or nullptr
+void MainMenuScreen();                         // ScreenMainMenu
+const char* ChaseFault(const GameGlobals& g);  // the chase's rule g breaks, or nullptr
