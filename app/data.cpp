@@ -115,18 +115,12 @@ void LoadRasterFontFile() {
     fclose(file);
 }
 
-// Every picture slot to black, the two spare tiles included.
+// Every picture slot to black. (The two spare tiles are never loaded nor drawn: they stay black
+// as the record starts.)
 static void ClearPictures() {
-    memset(G.HeroFrames, 0, sizeof G.HeroFrames);
-    memset(G.SpiderFrames, 0, sizeof G.SpiderFrames);
-    memset(G.TileImages, 0, sizeof G.TileImages);
-    memset(G.MenuBackImage, 0, sizeof G.MenuBackImage);
-    memset(G.BottomPanelImage, 0, sizeof G.BottomPanelImage);
-    memset(G.HudPanelImage, 0, sizeof G.HudPanelImage);
-    memset(G.BackdropImage, 0, sizeof G.BackdropImage);
-    memset(G.RedFontImage, 0, sizeof G.RedFontImage);
-    memset(G.SpeakerImage, 0, sizeof G.SpeakerImage);
-    memset(G.ExitImage, 0, sizeof G.ExitImage);
+    for (size_t i = 0; i < std::size(PictureFiles); i++)
+        memset(PictureSlots[i], 0,
+               sizeof(uint16_t) * PictureFiles[i].width * PictureFiles[i].height);
 }
 
 void LoadResources() {

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "app/screen_table.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
@@ -84,14 +85,6 @@ static uint32_t Hash(const uint8_t* bytes, size_t size) {
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; i++) hash = (hash ^ bytes[i]) * 16777619u;
     return hash;
-}
-
-static void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; i++) at[i] = uint8_t(value >> (8 * i));
-}
-
-static uint32_t GetLe32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
 }
 
 // Bytes that repeat from in[i], at most LongestRun.

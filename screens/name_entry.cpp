@@ -157,7 +157,7 @@ static void HandleTypedKey(int32_t key) {
     if (key == ' ') return PressSpecialKey(KeySpace);
     if (key == TypedBackspace) return PressSpecialKey(KeyBackspace);
     if (key == TypedEnter) return ConfirmName();
-    if (key < 33 || key > 126 || G.EnteredNameLength >= NameMax) return;
+    if (!IsTypedCode(key) || G.EnteredNameLength >= NameMax) return;
     if (FindKey(PlainKeys, char(key), &r, &c)) return TypeCharacter(r, c, KeyCharacter(r, c));
     if (FindKey(ShiftedKeys, char(key), &r, &c)) TypeCharacter(r, c, char(key));
 }
