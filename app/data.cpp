@@ -1,5 +1,4 @@
-// Data folders and start-up loading: paths, the 26 pictures, the raster font, scores, a first
-// level.
+// Data folders and start-up loading: paths, the 26 pictures, the raster font, the scores.
 #include "app/data.h"
 
 #include <sys/stat.h>
@@ -14,9 +13,6 @@
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"
-#include "core/random.h"
-#include "game/level.h"
-#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/targa.h"
 #include "platform/host.h"
@@ -29,7 +25,7 @@
 
 // The image array each picture fills, in load order; each slot is exactly the picture's size.
 #define MURKO_PICTURE_SLOT(file, width, height, slot, key) G.slot,
-uint16_t* const PictureSlots[] = {MURKO_PICTURES(MURKO_PICTURE_SLOT)};
+static uint16_t* const PictureSlots[] = {MURKO_PICTURES(MURKO_PICTURE_SLOT)};
 #undef MURKO_PICTURE_SLOT
 #define MURKO_PICTURE_SIZE(file, width, height, slot, key) \
     static_assert(sizeof G.slot == (width) * (height) * sizeof(uint16_t), file " fits its slot");
@@ -37,14 +33,10 @@ MURKO_PICTURES(MURKO_PICTURE_SIZE)
 #undef MURKO_PICTURE_SIZE
 static_assert(std::size(PictureSlots) == std::size(PictureFiles));
 
-std::string FolderWithSlash(const std::string& folder) {
+// "" -> "./", else with one trailing '/'.
+static std::string FolderWithSlash(const std::string& folder) {
     if (folder.empty()) return "./";
     return folder.back() == '/' ? folder : folder + "/";
-}
-
-std::string FolderOfPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 std::string UserDataFolder() {
@@ -124,7 +116,6 @@ static void ClearPictures() {
 }
 
 void LoadResources() {
-    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearPictures();
     for (size_t i = 0; i < std::size(PictureFiles); i++) {
         const PictureFile& picture = PictureFiles[i];
@@ -134,11 +125,6 @@ void LoadResources() {
     SetDefaultHighScores();
     LoadHighScores();
     BuildRedFontCharMap();
-    ClearBackBuffer(0);
-    NewGame();
-    G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
-    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
 }
 
 void FreeResources() { ClearPictures(); }

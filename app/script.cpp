@@ -18,6 +18,7 @@ uint8_t ScriptResume[ScriptResumeMax];     // the suspend file of the run a reco
 size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording starts at the menu
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
+constexpr int RecordingVersion = 1;  // the recording format this build writes and reads
 
 // Button names as scripts write them, with their KeyList index; a code is written by its first
 // match.

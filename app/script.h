@@ -25,7 +25,6 @@ constexpr int ScriptCapacity = 262144;      // events a script may hold
 constexpr int ScriptLineMax = 255;          // characters a line may hold
 constexpr long ScriptBytesMax = 32L << 20;  // bytes a script or recording may hold (32 MiB)
 constexpr int32_t StartUpFrame = -1;        // frame number of events before the first frame
-constexpr int RecordingVersion = 1;         // the recording format this build writes and reads
 constexpr int ScriptMessageSize = 512;      // room for one error message
 
 // One scripted event.

@@ -13,6 +13,8 @@
 #include <cstring>
 
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
+constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
+constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
 
 // The player's own links are followed (a data folder of links, settings kept in another folder);
 // another user's link in a shared folder is not.

@@ -11,7 +11,6 @@ void SwitchMusic(
 void Bark();         // the bark, while sound is on
 void ToggleMute();   // flips SoundOn and sets the music volume to match
 void PauseMusic(bool paused);  // holds the playing module where it is, or lets it go on
-void ApplyMusicVolume();       // sets the playing module's volume from SoundOn
 bool SoundStarted();           // the library runs (on a real driver or the silent one)
 bool SoundNeedsFeeding();      // the driver mixes only when UpdateSound is called (not SDL's, which
                                // feeds itself)

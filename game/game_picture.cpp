@@ -9,8 +9,14 @@
 #include "gfx/blit.h"
 #include "gfx/font.h"
 
-constexpr int MirroredFrames = 6;  // HeroFrame 6 and 7 are frames 0 and 1 drawn mirrored
-constexpr int CloudTile = 6;       // the fight cloud: tile 6 or 7, chosen anew every frame
+constexpr int MapHeroScreen =
+    251;                     // doubled view position of the hero's cell in the map (125, 125)
+constexpr int HudTop = 240;  // first row of the heads-up display
+constexpr int EnergyBarLeft = 101;  // column of the energy strip's first pixel
+constexpr int EnergyBarTop = 244;   // first row of the energy strip
+constexpr int EnergyBarRows = 12;   // rows of the energy strip
+constexpr int MirroredFrames = 6;   // HeroFrame 6 and 7 are frames 0 and 1 drawn mirrored
+constexpr int CloudTile = 6;        // the fight cloud: tile 6 or 7, chosen anew every frame
 constexpr int CloudPictures = 2;
 constexpr int SpiderPictures = 5;  // a spider shows one of five pictures, chosen anew every frame
 constexpr int BoneTile = 3;
@@ -62,7 +68,8 @@ void DrawSpiderPicture(int x, int y, int map) {
         DrawSpiderSprite(frame, x - G.CameraX + 1, y - G.CameraY + 1);
 }
 
-void BlackEnergyBar(int energy) {
+// Blacks the strip from its right end down to column energy.
+static void BlackEnergyBar(int energy) {
     if (energy > MaxEnergy) return;
     if (energy < 0) energy = 0;  // the strip ends at its own left edge
     for (int y = EnergyBarTop; y < EnergyBarTop + EnergyBarRows; y++) {

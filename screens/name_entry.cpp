@@ -187,7 +187,8 @@ static void KeyFeedback() {
     DrawSpecialLabels(0);
 }
 
-void NameKeyboard() {
+// The name, the cursor and the keys; at most one tap or typed key.
+static void NameKeyboard() {
     char name[sizeof G.EnteredName + 1] = {};
     memcpy(name, G.EnteredName, sizeof G.EnteredName);
     DrawFontText(name, NameX, NameY, DoubleWidth, LitInk);
