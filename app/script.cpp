@@ -23,8 +23,8 @@ constexpr int RecordingVersion = 1;  // the recording format this build writes a
 // Button names as scripts write them, with their KeyList index; a code is written by its first
 // match.
 static const struct {
-    const char* name;
-    int8_t button;
+    const char* name;  // as a script writes it
+    int8_t button;     // KeyList index
 } ButtonNames[] = {
     {"up", KeyUp}, {"down", KeyDown}, {"left", KeyLeft}, {"right", KeyRight}, {"a", KeyA},
 };

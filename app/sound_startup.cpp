@@ -1,4 +1,5 @@
-// Sound: the two music modules, the bark and the mute toggle, through libmikmod.
+// Sound's start-up and shut-down through libmikmod: the driver chosen and started (tried in a child
+// process first), the two music modules and the bark loaded, and all of it let go at the end.
 #include "app/sound_startup.h"
 
 #include <fcntl.h>

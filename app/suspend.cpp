@@ -25,10 +25,10 @@
 #include "core/globals.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
-constexpr uint32_t SuspendVersion = 1;  // raised whenever the state's layout changes
-constexpr size_t HeaderBytes = SuspendHeaderBytes;
-constexpr size_t LongestRun = 130;      // bytes one repeat stands for
-constexpr size_t LongestLiteral = 128;  // bytes one literal carries
+constexpr uint32_t SuspendVersion = 1;              // raised whenever the state's layout changes
+constexpr size_t HeaderBytes = SuspendHeaderBytes;  // magic, version, sizes and hash
+constexpr size_t LongestRun = 130;                  // bytes one repeat stands for
+constexpr size_t LongestLiteral = 128;              // bytes one literal carries
 
 constexpr bool KeptRun = true;     // a Run field goes into the file
 constexpr bool KeptStart = false;  // a Start field is set by every start-up

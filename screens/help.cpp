@@ -62,9 +62,10 @@ static const char* const ClosingLines[17] = {
 
 // One legend line of page 1: a text at x 50 and row y.
 struct LegendLine {
-    int y;
-    const char* text;
+    int y;             // its row
+    const char* text;  // what it says
 };
+// The legend's lines beside each picture of page 1: bone, food, poison, spider, hero.
 static const LegendLine BoneLines[] = {{50, "Collect all 6 bones."}};
 static const LegendLine FoodLines[] = {{90, "Food that will boost"}, {105, "your energy."}};
 static const LegendLine PoisonLines[] = {

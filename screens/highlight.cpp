@@ -20,7 +20,7 @@ constexpr int NarrowAdvance = 8;          // columns a raster-font character tak
 
 // The frame drawn round an item's label (inclusive).
 struct ItemFrame {
-    int left, top, right, bottom;
+    int left, top, right, bottom;  // its edge columns and rows
 };
 
 static ItemFrame FrameOf(const ScreenItem& item) {

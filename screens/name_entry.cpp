@@ -34,8 +34,10 @@ constexpr uint16_t LitInk = 0xFFE0;   // yellow: a lit key and the screen's text
 constexpr int Narrow = 1;             // the raster font at 8 pixels a character
 constexpr int DoubleWidth = 0;        // ... at 16
 
-// Each key row in the plain and the shifted set; short rows leave their last columns empty.
+// Each key row in the plain set, then in the shifted set; short rows leave their last columns
+// empty.
 constexpr const char* PlainKeys[KeyRows] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm."};
+// The shifted set.
 constexpr const char* ShiftedKeys[KeyRows] = {"!@#$%^&*()", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM,"};
 
 // What the keys do: a character key's action is its column (its row is its key row); the special
