@@ -163,9 +163,16 @@ TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
-    // Another user's link (root can lay one) is neither read nor written through: a save puts a
-    // file of ours in its place.
+}
+
+// Another user's link is neither read nor written through: a save puts a file of ours in its place.
+// Only root can give a link to another user; CI runs as root, anyone else sees this test skipped.
+TEST(HighScores, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    ScoreFolder t;
+    const fs::path real = t.path / "scores";
+    std::ofstream(real) << "old";
+    fs::create_symlink("scores", t.path / "Mhighscore.dat");
     ASSERT_EQ(lchown((t.path / "Mhighscore.dat").c_str(), 12345, 12345), 0);
     const std::string kept = ReadFile(real);
     G.HighScoreTable[0].score = 7;
