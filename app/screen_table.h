@@ -7,8 +7,8 @@
 #include "core/globals.h"
 
 using ScreenHandler = void (*)();  // one frame of a screen: its picture, then its input
-using ScreenCheck =
-    const char* (*)(const GameGlobals&);  // the rule a screen's fields break, or nullptr
+// The first rule a screen's own fields in a state break, in words, or nullptr.
+using ScreenCheck = const char* (*)(const GameGlobals&);
 
 // What the shell, the suspend file, the hosts, the soak and the benchmarks know of one screen.
 struct ScreenRow {
@@ -18,7 +18,7 @@ struct ScreenRow {
     ScreenCheck check;      // the rules of the fields it keeps in a run, or nullptr for none
     int pages;              // pages it shows one at a time (HelpPage), 1 for most
     bool inRun;             // it belongs to a run in progress, which a suspend file keeps
-    bool takesText;         // the keyboard types characters on it rather than pausing
+    bool takesText;         // the keyboard types characters on it (P too, which pauses elsewhere)
 };
 
 extern const ScreenRow ScreenTable[ScreenCount];  // every screen, in ScreenState order
