@@ -82,9 +82,9 @@ static bool SetKeyA(const char* value, LaunchOptions* o) { return SetKeys(value,
 
 // Every setting: its name, what reads its value, and what a good value looks like.
 struct Setting {
-    const char* name;
-    bool (*apply)(const char* value, LaunchOptions* options);
-    const char* expected;
+    const char* name;                                          // as the file writes it
+    bool (*apply)(const char* value, LaunchOptions* options);  // false for a bad value
+    const char* expected;                                      // said after a bad value
 };
 static const Setting Settings[] = {
     {"scale", SetScale, "a whole number 1..16"},

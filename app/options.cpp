@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "app/screen_table.h"
 #include "app/script.h"
 #include "platform/panel.h"
 
@@ -44,6 +45,7 @@ static const char Usage[] =
     "  --frames N           stop after N frames\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
+    "  --list-screens       print each screen's number, name and pages, and exit\n"
     "  --help, --version\n"
     "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
     "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
@@ -121,6 +123,10 @@ int ParseOptions(int argc, char** argv) {
         long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            return 0;
+        }
+        if (!strcmp(a, "--list-screens")) {
+            ListScreens(stdout);
             return 0;
         }
         if (!strcmp(a, "--version")) {

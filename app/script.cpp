@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/globals.h"
+#include "core/typed_keys.h"
 
 ScriptEvent ScriptEvents[ScriptCapacity];  // the loaded script, in frame order
 int ScriptEventCount = 0;                  // events in ScriptEvents
@@ -17,12 +18,13 @@ uint8_t ScriptResume[ScriptResumeMax];     // the suspend file of the run a reco
 size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording starts at the menu
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
+constexpr int RecordingVersion = 1;  // the recording format this build writes and reads
 
 // Button names as scripts write them, with their KeyList index; a code is written by its first
 // match.
 static const struct {
-    const char* name;
-    int8_t button;
+    const char* name;  // as a script writes it
+    int8_t button;     // KeyList index
 } ButtonNames[] = {
     {"up", KeyUp}, {"down", KeyDown}, {"left", KeyLeft}, {"right", KeyRight}, {"a", KeyA},
 };
@@ -176,19 +178,15 @@ static bool ParseTap(LineReader* r, char** words, int count, ScriptEvent* e) {
     return true;
 }
 
-// Codes a typed key may carry: the printable characters, Backspace and Enter.
-static bool TypedCodeValid(long long code) {
-    return (code >= 32 && code <= 126) || code == 8 || code == 13;
-}
-
 static bool ParseTyped(LineReader* r, char** words, int count, ScriptEvent* e) {
     long long code = 0;
     if (count < 3) return Fail(r, "a typed key needs its CODE");
     if (count > 3) return Fail(r, "unexpected \"%s\" after the event", words[3]);
-    if (!ParseInteger(words[2], 0, 255, &code) || !TypedCodeValid(code))
-        return Fail(
-            r, "bad typed key \"%s\" (expected a character code 32..126, 8 Backspace or 13 Enter)",
-            words[2]);
+    if (!ParseInteger(words[2], 0, 255, &code) || !IsTypedCode(int32_t(code)))
+        return Fail(r,
+                    "bad typed key \"%s\" (expected a character code %d..%d, %d Backspace or %d "
+                    "Enter)",
+                    words[2], TypedFirst, TypedLast, TypedBackspace, TypedEnter);
     e->character = int16_t(code);
     return true;
 }
@@ -339,7 +337,7 @@ bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out
             return true;
         case HostEventQuit:
         case HostEventMute: return true;
-        case HostEventTyped: out->character = event.key; return TypedCodeValid(event.key);
+        case HostEventTyped: out->character = event.key; return IsTypedCode(event.key);
         default: return false;
     }
 }
@@ -352,13 +350,13 @@ void WriteRecordingHeader(FILE* f, uint32_t seed) {
         "# Each line: FRAME down KEY | FRAME up KEY | FRAME tap X Y | FRAME type CODE | FRAME "
         "quit\n"
         "# | FRAME mute (the speaker corner tapped while the game was paused)\n"
-        "# CODE: a key typed on the keyboard, a character code 32..126, 8 Backspace or 13 Enter\n"
+        "# CODE: a key typed on the keyboard, a character code %d..%d, %d Backspace or %d Enter\n"
         "# An event of frame F reached the game in the message pump after frame F was shown,\n"
         "# so frame F + 1 saw it first. Frame -1 holds what came in the pumps before the first\n"
         "# frame (while sound started and while start-up taps were discarded); a replay hands\n"
         "# it to the game before the first frame.\n"
         "seed %u\n",
-        VersionWord, RecordingVersion, seed);
+        VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter, seed);
 }
 
 void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {
@@ -379,10 +377,10 @@ void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {
 
 // "F type CODE", with what the code stands for as a comment.
 static void WriteTypedKey(FILE* f, const ScriptEvent& event) {
-    if (event.character == 8)
-        fprintf(f, "%d type 8  # Backspace\n", event.frame);
-    else if (event.character == 13)
-        fprintf(f, "%d type 13  # Enter\n", event.frame);
+    if (event.character == TypedBackspace)
+        fprintf(f, "%d type %d  # Backspace\n", event.frame, TypedBackspace);
+    else if (event.character == TypedEnter)
+        fprintf(f, "%d type %d  # Enter\n", event.frame, TypedEnter);
     else
         fprintf(f, "%d type %d  # %c\n", event.frame, event.character, char(event.character));
 }

@@ -3,12 +3,12 @@
 // A script is one event a line:
 //     F down KEY      F up KEY      F tap X Y      F type CODE      F quit      F mute
 // KEY is up, down, left, right or a; X is 0..239 and Y 0..319; CODE is a key typed on the
-// desktop keyboard: a character code 32..126, 8 Backspace or 13 Enter. Blank lines and '#'
-// comments are allowed. "mute" is the speaker corner tapped while the game was paused, which
-// flips the sound at once. F counts frames from 0: an event of frame F arrives in the message pump
-// that follows frame F's present, so frame F + 1 is the first to see it. F = -1 is start-up: the
-// event arrives before the first frame (a recording writes there what came in the start-up
-// pumps). Frames never go down from one line to the next.
+// desktop keyboard: a character code 32..126, 8 Backspace or 13 Enter (core/typed_keys.h). Blank
+// lines and '#' comments are allowed. "mute" is the speaker corner tapped while the game was
+// paused, which flips the sound at once. F counts frames from 0: an event of frame F arrives in the
+// message pump that follows frame F's present, so frame F + 1 is the first to see it. F = -1 is
+// start-up: the event arrives before the first frame (a recording writes there what came in the
+// start-up pumps). Frames never go down from one line to the next.
 //
 // A recording is a script that begins with the line "murko-recording 1" and then, before its
 // first event, a line "seed N" giving the random seed of the run. A recording of a resumed run
@@ -25,13 +25,12 @@ constexpr int ScriptCapacity = 262144;      // events a script may hold
 constexpr int ScriptLineMax = 255;          // characters a line may hold
 constexpr long ScriptBytesMax = 32L << 20;  // bytes a script or recording may hold (32 MiB)
 constexpr int32_t StartUpFrame = -1;        // frame number of events before the first frame
-constexpr int RecordingVersion = 1;         // the recording format this build writes and reads
 constexpr int ScriptMessageSize = 512;      // room for one error message
 
 // One scripted event.
 struct ScriptEvent {
     int32_t frame;       // frame after whose present the event arrives; -1 = start-up
-    HostEventType type;  // key down, key up, pen-down or quit
+    HostEventType type;  // key down, key up, pen-down, typed key, quit or mute
     int8_t button;       // KeyList index (KeyUp, KeyDown, KeyLeft, KeyRight, KeyA) of key events
     int16_t x, y;        // screen position of a pen-down
     int16_t character;   // code of a typed key (no default: the 3 MB event table stays zeroed BSS,
@@ -66,7 +65,7 @@ HostEvent HostEventFromScript(const ScriptEvent& event);
 // KeyList button, B, C and Start, pen-downs off the screen and typed codes outside CODE's range.
 bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out);
 
-void WriteRecordingHeader(FILE* f, uint32_t seed);  // version line, format notes, seed line
-void WriteScriptEvent(FILE* f, const ScriptEvent& event);
-void WriteRecordingResume(FILE* f, const uint8_t* bytes,
-                          size_t size);  // the resume lines  // one event line
+void WriteRecordingHeader(FILE* f, uint32_t seed);         // version line, format notes, seed line
+void WriteScriptEvent(FILE* f, const ScriptEvent& event);  // one event line
+// The resume lines: the suspend file's bytes in base 64.
+void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size);

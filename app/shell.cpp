@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/data.h"
 #include "app/frame_timer.h"
@@ -16,7 +17,9 @@
 #include "app/suspend.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "core/random.h"
 #include "core/sound.h"
+#include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
 
@@ -80,10 +83,22 @@ static void TakeDisplayProperties() {
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
+// A new session: the generator seeded, a new game set up (its first level's random numbers drawn)
+// with the maze cleared again, and the menu shown, the sound on unless --mute.
+static void StartSession() {
+    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
+    ClearBackBuffer(0);
+    NewGame();
+    G.ScreenState = ScreenMainMenu;
+    G.SoundOn = Options.mute ? 0 : 1;
+    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
+}
+
 // Loading, the first level and the menu; then the taps that came meanwhile are thrown away.
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
+    StartSession();
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }

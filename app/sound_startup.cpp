@@ -1,4 +1,5 @@
-// Sound: the two music modules, the bark and the mute toggle, through libmikmod.
+// Sound's start-up and shut-down through libmikmod: the driver chosen and started (tried in a child
+// process first), the two music modules and the bark loaded, and all of it let go at the end.
 #include "app/sound_startup.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "app/frame_timer.h"
 #include "app/options.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -105,10 +107,6 @@ static bool StartSilentDriver() {
     return MikMod_Init("") == 0;
 }
 
-static uint32_t LittleEndian(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-}
-
 // The library loads a WAV whose data is cut short and later crashes mixing it, so the file's
 // chunks are walked first: its "data" chunk must be there whole. Leaves the file at its start.
 static bool WaveIsWhole(FILE* file) {
@@ -122,7 +120,7 @@ static bool WaveIsWhole(FILE* file) {
         uint8_t chunk[8];
         while (!whole && at + 8 <= size && !fseek(file, at, SEEK_SET) &&
                fread(chunk, 1, 8, file) == 8) {
-            long long length = LittleEndian(chunk + 4);
+            long long length = GetLe32(chunk + 4);
             if (!memcmp(chunk, "data", 4)) whole = length > 0 && at + 8 + length <= size;
             at += 8 + length + (length & 1);
         }

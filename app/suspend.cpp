@@ -24,10 +24,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/screen_table.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
-#include "game/run_state.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
 constexpr uint32_t SuspendVersion = 2;   // raised whenever the state's layout or packing changes
@@ -53,7 +54,7 @@ static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pendin
 alignas(16) static uint8_t ZlibArena[ZlibArenaBytes];  // zlib's memory: nothing is allocated
 static size_t ZlibArenaUsed = 0;                       // bytes of it handed out
 
-bool RunInProgress() { return G.ScreenState == ScreenGame || G.ScreenState == ScreenLevelComplete; }
+bool RunInProgress() { return ScreenInRun(G.ScreenState); }
 
 // One field to State at *at, or from it; nothing for a field the start-up sets.
 template <bool Keep, typename Field>
@@ -84,14 +85,6 @@ static void ScatterState(GameGlobals& g) {
 #define X(field, kind, block) ScatterField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
-}
-
-static void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; i++) at[i] = uint8_t(value >> (8 * i));
-}
-
-static uint32_t GetLe32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
 }
 
 // zlib's memory, taken from the arena; none is given back until the next packing starts.
@@ -178,9 +171,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
-    *why = Pending.ScreenState == ScreenGame || Pending.ScreenState == ScreenLevelComplete
-               ? RunStateFault(Pending)
-               : "it holds no run in the game";
+    *why = ScreenInRun(Pending.ScreenState) ? StateFault(Pending) : "it holds no run in the game";
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;

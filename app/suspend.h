@@ -8,7 +8,7 @@
 
 constexpr char SuspendFileName[] = "Msuspend.dat";  // beside the score file
 
-bool RunInProgress();  // the game itself or the level-complete screen: a run worth keeping
+bool RunInProgress();  // the screen shown belongs to a run (the table says which): worth keeping
 
 // The run as a suspend file's bytes, into out (SuspendFileMax bytes of room); its size, 0 when it
 // cannot be packed.

@@ -5,6 +5,7 @@
 
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
@@ -98,7 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
 }
 
 // The page's keys type letters, not commands, while the player's name is being entered.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return G.ScreenState == ScreenNewHighScore; }
+extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return ScreenTakesText(); }
 
 // The running game's state dump, for the page's murkoState (the same file --dump-state writes).
 extern "C" EMSCRIPTEN_KEEPALIVE int WebDumpState(const char* path) { return WriteStateDump(path); }

@@ -101,14 +101,18 @@ bench_medians() {
   "$@" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -F, '$1 ~ /_median"?$/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n); print n, $4 }'
 }
+# The screens' names and pages, from the game's own table ("STATE NAME PAGES" a line).
+declare -A screen_names screen_pages
+while read -r number name pages; do
+  screen_names[$number]=${name//-/ }
+  screen_pages[$number]=$pages
+done < <("$game" --list-screens)
 screen_name() {
+  local screen page
   case "$1" in
-    BM_ScreenFrame/screen:2/page:0) echo "main menu" ;;
-    BM_ScreenFrame/screen:5/page:0) echo "level select" ;;
-    BM_ScreenFrame/screen:6/page:0) echo "level complete" ;;
-    BM_ScreenFrame/screen:1/page:0) echo "high scores" ;;
-    BM_ScreenFrame/screen:3/page:0) echo "name entry" ;;
-    BM_ScreenFrame/screen:4/page:*) echo "help page $((${1##*:} + 1))" ;;
+    BM_ScreenFrame/screen:*/page:*)
+      screen=${1#*screen:} screen=${screen%%/*} page=${1##*:}
+      echo "${screen_names[$screen]}$([ "${screen_pages[$screen]}" -gt 1 ] && echo " page $((page + 1))")" ;;
     BM_GameFrameLevel9/0) echo "level-9 game, 150 spiders" ;;
     BM_GameFrameLevel9/1) echo "level-9 game, map view" ;;
     *) echo "$1" ;;

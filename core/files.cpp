@@ -15,6 +15,8 @@
 #include <cstring>
 
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
+constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
+constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
 
 constexpr int LinksFollowedMax = 32;  // links one name may pass through before it counts as a loop
 

@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <string>
 
-constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
-constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
-
 // Opens path for reading ("rb") without ever blocking: it must be a regular file, reached
 // through no symbolic link but a chain of the player's own. Else nullptr with errno set: the
-// open's own error, NotRegularFile or ForeignLink.
+// open's own error, or one of files.cpp's own for a file that is no regular file or a link another
+// user laid (ReadFailure tells them apart).
 FILE* OpenForReading(const char* path);
 
 const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words

@@ -53,7 +53,8 @@ void UpdateSound() {
     MikMod_Update();
 }
 
-void ApplyMusicVolume() {
+// The playing module's volume from SoundOn.
+static void ApplyMusicVolume() {
     if (Started) Player_SetVolume(G.SoundOn == 1 ? MusicVolumeOn : 0);
 }
 

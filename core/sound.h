@@ -13,7 +13,6 @@ void SwitchMusic(
 void Bark();         // the bark, while sound is on
 void ToggleMute();   // flips SoundOn and sets the music volume to match
 void PauseMusic(bool paused);  // holds the playing module where it is, or lets it go on
-void ApplyMusicVolume();       // sets the playing module's volume from SoundOn
 bool SoundStarted();           // the library runs (on a real driver or the silent one)
 // The driver plays a device and mixes only when UpdateSound is called, so the loop calls it every
 // few ms (not SDL's, which feeds itself, nor one that needs no device, fed at the game's time).

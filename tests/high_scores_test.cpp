@@ -148,9 +148,17 @@ TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
-    // A chain with another user's link in it (root can lay one), first or further on, is neither
-    // read nor written through: a save puts a file of ours at the first name.
+}
+
+// A chain with another user's link in it, first or further on, is neither read nor written
+// through: a save puts a file of ours at the first name. Only root can give a link to another
+// user; CI runs as root, anyone else sees this test skipped.
+TEST(HighScores, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    ScoreFolder t;
+    const fs::path real = t.path / "scores";
+    std::ofstream(real) << "old";
+    fs::create_symlink("scores", t.path / "middle");
     for (const char* foreign : {"Mhighscore.dat", "middle"}) {
         fs::remove(t.path / "Mhighscore.dat");
         fs::create_symlink("middle", t.path / "Mhighscore.dat");

@@ -17,9 +17,9 @@ TEST(Replay, BadFilesStopTheRunAndNoRecordingIsSpoilt) {
     } cases[] = {
         {"--input @bad.txt", 2, "bad.txt:4: unknown event \"jump\""},
         {"--play @a.rec --record /nonexistent/murko/r.rec", 2, "cannot create the recording"},
-        {"--play @a.rec --record @a.rec", 2, ""},
+        {"--play @a.rec --record @a.rec", 2, "would overwrite the input being played"},
         {"--play @a.rec --seed 3", 2, "--seed cannot be combined with --play"},
-        {"--windowed --record @keep.rec", 1, ""},
+        {"--windowed --record @keep.rec", 1, "cannot open the display"},
     };
     const std::string recording = t["a.rec"];
     t.Write("keep.rec", "precious");
