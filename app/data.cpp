@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"
@@ -129,6 +130,13 @@ static void ClearPictures() {
     memset(G.ExitImage, 0, sizeof G.ExitImage);
 }
 
+// The defaults, overlaid by the table a recording started with, or else by the score file.
+void LoadScoreTable() {
+    SetDefaultHighScores();
+    if (ScriptScoreCount == 0) return LoadHighScores();
+    memcpy(G.HighScoreTable, ScriptScores, sizeof ScriptScores[0] * size_t(ScriptScoreCount));
+}
+
 void LoadResources() {
     Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearPictures();
@@ -137,8 +145,6 @@ void LoadResources() {
         LoadTarga(G.GraphFolder + picture.file, picture.width, picture.height, PictureSlots[i]);
     }
     LoadRasterFontFile();
-    SetDefaultHighScores();
-    LoadHighScores();
     BuildRedFontCharMap();
     ClearBackBuffer(0);
     NewGame();

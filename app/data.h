@@ -6,7 +6,8 @@
 
 void BuildDataPaths();      // finds Graph/, Sound/ and the score file's folder
 void LoadRasterFontFile();  // reads "Antique.fnt" into FontGlyphs
-void LoadResources();       // everything the game needs before its first frame
+void LoadScoreTable();      // the recording's table if it carries one, else the score file's
+void LoadResources();       // everything else the game needs before its first frame
 void FreeResources();       // blacks out the pictures at shut-down
 
 extern uint16_t* const PictureSlots[];  // the image array of each of PictureFiles, in load order
