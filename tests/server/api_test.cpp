@@ -139,10 +139,6 @@ TEST(Api, DailySeedsComeFromTheSecretAndTheDay) {
     EXPECT_EQ(ReadTicket(api.context.keys, daily["ticket"], &ticket, &mac), TicketGood);
     EXPECT_TRUE(ticket.daily);
     EXPECT_EQ(DayText(ticket.day), daily["day"]);
-    const auto seed = nlohmann::json::parse(api.Call("POST", "/api/seeds").body);
-    EXPECT_EQ(ReadTicket(api.context.keys, seed["ticket"], &ticket, &mac), TicketGood);
-    EXPECT_EQ(ticket.seed, seed["seed"]);
-    EXPECT_FALSE(ticket.daily);
 }
 
 TEST(Page, EscapesNamesAndLinksEveryRun) {

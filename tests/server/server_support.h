@@ -3,6 +3,7 @@
 #pragma once
 
 #include <httplib.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 
@@ -41,16 +42,17 @@ inline std::string TwoNamesRun(int lastFrame = 13400) {
     return text;
 }
 
-// A murko-server on 127.0.0.1 and a free port, its stderr in FOLDER/server.log; killed with the
-// object unless stopped before.
+// A murko-server on 127.0.0.1 and a free port, its stderr in FOLDER/NAME.log, its replays in
+// FOLDER; stopped with the object unless stopped before.
 struct ServerProcess {
     pid_t pid = -1;  // the server, -1 once it has ended
     int port = 0;    // where it listens
     fs::path log;    // its stderr
 
-    ServerProcess(const fs::path& folder, const std::string& args, std::string env = "")
-        : log(folder / "server.log") {
-        std::string command = "exec " + env +
+    ServerProcess(const fs::path& folder, const std::string& args, const std::string& env = "",
+                  const std::string& name = "server")
+        : log(folder / (name + ".log")) {
+        std::string command = "TMPDIR='" + folder.string() + "' " + env + " exec" +
                               " '" MURKO_SERVER_EXECUTABLE "' --listen 127.0.0.1:0 " + args +
                               " 2>>'" + log.string() + "'";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
@@ -66,7 +68,7 @@ struct ServerProcess {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~ServerProcess() { Stop(SIGKILL); }
+    ~ServerProcess() { Stop(SIGTERM); }
     bool Ended() {
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) pid = -1;
@@ -76,6 +78,23 @@ struct ServerProcess {
         int status = 0;
         if (pid > 0 && kill(pid, signal) == 0 && waitpid(pid, &status, 0) == pid) pid = -1;
         return status;
+    }
+    std::vector<pid_t> Replays() const {  // its children: the replays playing now
+        std::vector<pid_t> children;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string stat = ReadFile(entry.path() / "stat");
+            const size_t end = stat.rfind(')');
+            int parent = 0;
+            if (end != stat.npos && sscanf(stat.c_str() + end + 2, "%*c %d", &parent) == 1 &&
+                parent == pid)
+                children.push_back(pid_t(std::stoi(entry.path().filename().string())));
+        }
+        return children;
+    }
+    // POSTs a run with its ticket; the answer's status, -1 when none came.
+    int Send(const std::string& ticket, const std::string& body) const {
+        auto answer = Client().Post("/api/runs?ticket=" + ticket, body, "text/plain");
+        return answer ? answer->status : -1;
     }
     httplib::Client Client() const {
         httplib::Client client("127.0.0.1", port);
@@ -101,7 +120,8 @@ struct PostgresServer {
         fs::create_directories(folder);
         if (geteuid() == 0) {
             fs::permissions(parent, fs::perms::all);  // the postgres user reaches its folder
-            chown(folder.c_str(), PostgresUid(), PostgresGid());
+            const passwd* postgres = getpwnam("postgres");
+            if (postgres) chown(folder.c_str(), postgres->pw_uid, postgres->pw_gid);
         }
         port = FreePort();
         std::string out;
@@ -125,17 +145,15 @@ struct PostgresServer {
     std::string Url() const {
         return "postgresql://murko@127.0.0.1:" + std::to_string(port) + "/postgres";
     }
-    static uid_t PostgresUid() { return Id("-u"); }
-    static gid_t PostgresGid() { return Id("-g"); }
-    static unsigned Id(const char* which) {
-        std::string out;
-        Shell(std::string("id ") + which + " postgres", &out);
-        return unsigned(std::stoul(out));
-    }
     static int FreePort() {  // a port nobody listens on now
-        httplib::Server probe;
-        int port = probe.bind_to_any_port("127.0.0.1");
-        probe.stop();
-        return port;
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        close(fd);
+        return ntohs(address.sin_port);
     }
 };
