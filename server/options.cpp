@@ -75,7 +75,7 @@ static int TakeValue(const char* option, const char* value, ServerOptions* o) {
 
 int ParseServerOptions(int argc, char** argv, ServerOptions* options) {
     *options = ServerOptions{};
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < argc; i += 2) {  // every option but --help and --version takes a value
         if (!strcmp(argv[i], "--help")) {
             fputs(Usage, stdout);
             return 0;
@@ -88,7 +88,6 @@ int ParseServerOptions(int argc, char** argv, ServerOptions* options) {
         if (i + 1 >= argc) return Fail("missing value for ", argv[i]);
         int code = TakeValue(argv[i], argv[i + 1], options);
         if (code >= 0) return code;
-        i++;
     }
     return -1;
 }
