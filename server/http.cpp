@@ -28,9 +28,12 @@ static void Answer(const httplib::Request& request, httplib::Response& response,
 }
 
 // Errors the library answers itself (413, 414, 400...) say why in words, as the API's do.
-static void ExplainError(const httplib::Request&, httplib::Response& response) {
+static void ExplainError(const httplib::Request& request, httplib::Response& response) {
     if (!response.body.empty()) return;
-    std::string why = response.status == 413   ? "a recording may hold at most 1 MiB"
+    bool form = request.get_header_value("Content-Type") == "application/x-www-form-urlencoded";
+    std::string why = response.status == 413 && form
+                          ? "send the recording as text/plain (a form holds at most 8 KiB)"
+                      : response.status == 413 ? "a recording may hold at most 1 MiB"
                       : response.status == 414 ? "the address is too long"
                       : response.status == 404 ? "nothing is here"
                                                : "the request is malformed";

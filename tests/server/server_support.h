@@ -33,11 +33,11 @@ inline std::string Mint(const fs::path& secretFile, uint32_t seed, int64_t issue
 // The pinned rules-1 run (seed 2): "A@ #" enters 126 at frame 6022 on level 1.
 inline std::string NamedRun() { return ReadFile(MURKO_SOURCE_DIR "/tests/rules/1.rec"); }
 
-// The same run going on to a second game and a second name entry (135, frame 13352), and on to
-// frame lastFrame (the name is typed before the entry opens, so it stays empty).
-inline std::string TwoNamesRun(int lastFrame = 13400) {
+// The same run going on to a second game and a second name entry (135, frame 13352; the name is
+// typed before the entry opens, so it stays empty).
+inline std::string TwoNamesRun() {
     std::string text = NamedRun() + "6030 tap 100 300\n6040 tap 100 200\n6050 tap 100 40\n";
-    for (int f = 6100; f <= lastFrame - 50; f += 100)
+    for (int f = 6100; f <= 13350; f += 100)
         text += std::to_string(f) + " type 66\n" + std::to_string(f + 50) + " tap 100 300\n";
     return text;
 }

@@ -121,7 +121,7 @@ TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
     const std::string args = "--database " + pg.Url() + " --secret-file '" + secret.string() +
                              "' --workers 1 --pace-check off";
     ServerProcess a(t.path, args, "", "a"), b(t.path, args, "", "b");
-    ASSERT_GT(a.port * b.port, 0) << ReadFile(a.log) << ReadFile(b.log);
+    ASSERT_TRUE(a.port && b.port) << ReadFile(a.log) << ReadFile(b.log);
     EXPECT_EQ(Json::parse(a.Client().Get("/api/daily")->body)["seed"],
               Json::parse(b.Client().Get("/api/daily")->body)["seed"]);
     const Json seed = Json::parse(a.Client().Post("/api/seeds", "", "text/plain")->body);
