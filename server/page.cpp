@@ -3,14 +3,15 @@
 
 #include "server/ticket.h"
 
-// The page's style: one column of content, the table scrolling sideways on a narrow screen.
+// The page's style: one column of content, tighter on a phone; a table too wide still scrolls.
 static const char Style[] =
     "body{font-family:sans-serif;margin:0 auto;max-width:44em;padding:0.5em;background:#111;"
     "color:#eee}h1{font-size:1.4em;margin:0.4em 0}a{color:#fd4}nav a{display:inline-block;"
     "margin:0 1em 0.6em 0}.here{font-weight:bold;color:#fff;text-decoration:none}"
     ".rows{overflow-x:auto}table{border-collapse:collapse;width:100%}th,td{padding:0.35em 0.5em;"
     "text-align:left;white-space:nowrap}td.n{text-align:right}tr:nth-child(even){background:#222}"
-    "th{border-bottom:1px solid #555}p{color:#aaa}";
+    "th{border-bottom:1px solid #555}p{color:#aaa}"
+    "@media (max-width:30em){body{font-size:14px;padding:0.3em}th,td{padding:0.3em 0.2em}}";
 
 std::string HtmlEscape(const std::string& text) {
     std::string out;
