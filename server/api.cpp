@@ -189,8 +189,8 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run) {
     Json all = Json::array();
     for (size_t i = 0; i < run.entries.size(); i++)
         all.push_back(EntryJson(run, run.entries[i], placings[i]));
-    fprintf(stderr, "murko-server: run %s: %zu name(s), best %d\n", run.id.c_str(),
-            run.entries.size(), run.entries[0].score);
+    fprintf(stderr, "murko-server: run %s: %zu name(s) entered, the first with %d\n",
+            run.id.c_str(), run.entries.size(), run.entries[0].score);
     return Answer(201, all.size() == 1 ? all[0] : all);
 }
 

@@ -91,7 +91,8 @@ bool PostgresStore::Open(std::string* error) {
         w.commit();
         return StoreOk;
     });
-    if (status != StoreOk && error->empty()) *error = "cannot set up the database " + url_;
+    if (status != StoreOk && error->empty())  // (the URL may hold a password: not repeated)
+        *error = "cannot set up the PostgreSQL database; the lines above say why";
     return status == StoreOk;
 }
 
