@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"
@@ -107,6 +108,13 @@ static void ClearPictures() {
                sizeof(uint16_t) * PictureFiles[i].width * PictureFiles[i].height);
 }
 
+// The defaults, overlaid by the table a recording started with, or else by the score file.
+void LoadScoreTable() {
+    SetDefaultHighScores();
+    if (ScriptScoreCount == 0) return LoadHighScores();
+    memcpy(G.HighScoreTable, ScriptScores, sizeof ScriptScores[0] * size_t(ScriptScoreCount));
+}
+
 void LoadResources() {
     ClearPictures();
     for (size_t i = 0; i < std::size(PictureFiles); i++) {
@@ -114,8 +122,6 @@ void LoadResources() {
         LoadTarga(G.GraphFolder + picture.file, picture.width, picture.height, PictureSlots[i]);
     }
     LoadRasterFontFile();
-    SetDefaultHighScores();
-    LoadHighScores();
     BuildRedFontCharMap();
 }
 

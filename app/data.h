@@ -6,7 +6,8 @@
 
 void BuildDataPaths();      // finds Graph/, Sound/ and the score file's folder
 void LoadRasterFontFile();  // reads "Antique.fnt" into FontGlyphs
-void LoadResources();       // the pictures, the font and the score table, before the first frame
+void LoadScoreTable();      // the recording's table if it carries one, else the score file's
+void LoadResources();       // the pictures and the font, before the first frame
 void FreeResources();       // blacks out the pictures at shut-down
 
 // The folder rules behind BuildDataPaths, with every input passed in.

@@ -63,8 +63,8 @@ bool OpenRecording() {
     return true;
 }
 
-// The recording starts with the seed the run really uses (the clock's, unless one was given),
-// and the state of a run it resumes.
+// The recording starts with the seed the run really uses (the clock's, unless one was given), the
+// high-score table it starts with and the state of a run it resumes.
 void StartRecording() {
     if (!RecordFile) return;
     if (!Options.haveSeed) {
@@ -72,6 +72,7 @@ void StartRecording() {
         Options.seed = HostSeedTicks();
     }
     WriteRecordingHeader(RecordFile, Options.seed);
+    WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);
     if (resumed) WriteRecordingResume(RecordFile, bytes, resumed);

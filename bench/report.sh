@@ -5,7 +5,8 @@
 # (headless, and windowed under a private Xvfb, where the game's own share is what it takes beyond
 # an SDL window alone); CPU use of a windowed main menu and level-9 game against the presenting
 # floor that plays the same tune; peak resident memory; each SDL renderer's start-up, memory and
-# CPU; headless replay speed. The targets are kept here, in TARGETS below.
+# CPU; headless replay speed; the world table's server under load (bench/server.sh, which keeps
+# its own targets). The other targets are kept here, in TARGETS below.
 # Usage: bench/report.sh [--quick] [--write] [BUILD_DIR]   (default: build; an optimised build
 # with the benchmarks). --quick measures CPU over 10 s instead of 60 s, for a try; --write puts the
 # table, dated, into docs/performance.md between its report markers.
@@ -202,6 +203,12 @@ row "headless replay, level-9 game" "$fps frames/s" "real time: 32 frames/s" "> 
 peak_kb=$( { /usr/bin/time -f '%M' "$game" --headless --play "$work/level9.rec" --frames 2500 >/dev/null; } 2>&1 | tail -1)
 mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak resident memory, headless replay" "$mb MB" "-" "< $memory_mb MB" "$(verdict "$(awk -v m="$mb" -v t="$memory_mb" 'BEGIN { print m < t }')")"
+
+# The world table's server (when it is built): reads at 64 connections, verified runs a second per
+# core, and a verification against the game alone; bench/server.sh keeps its targets.
+if [ -x "$build/murko-server" ]; then
+  while IFS= read -r line; do rows+=("$line"); done < <("$here/server.sh" "$build")
+fi
 
 {
   echo "| measure | this run | reference | target | verdict |"

@@ -134,7 +134,7 @@ MUTATIONS = [
     ("merge-early-release", "platform/button_merge.cpp", "if (m->holders[button] == 0) Queue(m, HostEventKeyUp, button);", "Queue(m, HostEventKeyUp, button);", "a button is released while another source still holds it"),
     ("stick-hysteresis", "platform/button_merge.cpp", "if (state > 0 && value > StickRelease) return 1;", "if (state > 0 && value > StickPress) return 1;", "the stick lets go at the press threshold"),
     ("key-name-left", "platform/key_names.cpp", "{\"Left\", 80},", "{\"Left\", 79},", "the key name Left binds the right arrow"),
-    ("usual-arrows-swapped", "platform/sdl_input.cpp", "{SDL_SCANCODE_LEFT, ButtonLeft, 2}, {SDL_SCANCODE_RIGHT, ButtonRight, 3},", "{SDL_SCANCODE_LEFT, ButtonRight, 2}, {SDL_SCANCODE_RIGHT, ButtonLeft, 3},", "the usual arrow keys are bound the wrong way round"),
+    ("usual-arrows-swapped", "platform/bindings.h", "{UsageLeft, ButtonLeft},\n    {UsageRight, ButtonRight},", "{UsageLeft, ButtonRight},\n    {UsageRight, ButtonLeft},", "the usual arrow keys are bound the wrong way round"),
     ("instance-lock-link", "platform/instance.cpp", "O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK", "O_RDWR | O_CREAT | O_NONBLOCK", "the instance lock is opened through a link"),
     ("runtime-folder-open", "platform/host.cpp", "(info.st_mode & 077) == 0", "(info.st_mode & 070) == 0", "a runtime folder others may enter counts as private"),
     ("screenshot-overwrite", "platform/screenshot.cpp", "O_CREAT | O_EXCL | O_NOFOLLOW", "O_CREAT | O_TRUNC | O_NOFOLLOW", "a screenshot overwrites a file of the same name"),
