@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "app/data.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "core/screen.h"
 #include "core/typed_keys.h"
