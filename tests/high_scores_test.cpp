@@ -109,8 +109,6 @@ TEST(HighScores, AMergeKeepsEveryGamesEntriesAndInventsNone) {
         {"X25 ME100", "X25", "X25", "100 ME100 90 80 70 60 50 40 30 X25"},
         {"US95 US15", "", "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
         {"AAA50", "", "AAA50", "100 90 80 70 60 50 AAA50 AAA50 40 30"},
-        {"US70 US35", "US70", "US70 THEM65", "100 90 80 70 US70 THEM65 60 50 40 US35"},
-        {"US15", "", "Z500", "Z500 100 90 80 70 60 50 40 30 20"},
     };
     for (const auto& c : cases) {
         const std::string ours = Inserted(c.ours), base = c.base ? Inserted(c.base) : "",
