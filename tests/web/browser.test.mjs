@@ -3,6 +3,7 @@
 // suite's scenarios that must end as their goldens, byte for byte. scripts/web.sh --test runs it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -239,16 +240,42 @@ test('two tabs keep each other\'s scores and runs; a hidden tab pauses and a rel
   await done(c);
 });
 
-test('after the first visit the page loads and plays offline', async () => {
-  const own = await serve(SITE);  // an origin of its own, stopped halfway
-  const page = await openPage(own.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+// A copy of the site in root/name whose game and service worker say mark: a build of its own.
+function build(root, name, mark) {
+  const dir = path.join(root, name);
+  fs.cpSync(SITE, dir, {recursive: true});
+  fs.appendFileSync(path.join(dir, 'murko.js'), `// ${mark}\n`);
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace("VERSION = '", '$&' + mark));
+}
+
+test('sites of one origin keep their offline copies apart; a page keeps its version', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'murko-sites-'));
+  build(root, 'a', 'one');
+  build(root, 'b', 'two');
+  const own = await serve(root);  // an origin of its own, stopped halfway
+  const context = await browser.createBrowserContext();
+  const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller);
+  const game = (page) => page.evaluate(() => fetch('murko.js').then((r) => r.text()));
+  const a = await openPage(own.url + 'a/', {context});
+  await controlled(a);
+  assert.equal((await a.goto(own.url + 'a/nothing.html')).status(), 404, 'a page it lacks');
+  await a.goto(own.url + 'a/');
+  build(root, 'a', 'three');  // a new build of a/ comes while its page is open
+  await a.evaluate(() => new Promise((resolve) => {
+    navigator.serviceWorker.oncontrollerchange = resolve;
+    navigator.serviceWorker.getRegistration().then((r) => r.update());
+  }));
+  assert.match(await game(a), /one\n$/);
+  await controlled(await openPage(own.url + 'b/', {context}));
   own.close();
   own.closeAllConnections();
-  await page.reload();
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
-  await done(page);
+  await a.bringToFront();
+  await a.reload();
+  assert.match(await game(a), /three\n$/);
+  await startLevel(a, click(a));
+  await context.close();
+  fs.rmSync(root, {recursive: true});
 });
 
 // The scenario goldens' hash of a file: FNV-1a, 64 bits, from their own starting value; in hex.
