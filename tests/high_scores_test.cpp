@@ -107,7 +107,7 @@ TEST(HighScores, AMergeKeepsEveryGamesEntriesAndInventsNone) {
     } cases[] = {
         {"ME100 US55 US55", nullptr, nullptr, "100 ME100 90 80 70 60 US55 US55 50 40"},
         {"X25 ME100", "X25", "X25", "100 ME100 90 80 70 60 50 40 30 X25"},
-        {"US95 US15", "", "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
+        {"US95 US15", nullptr, "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
         {"AAA50", "", "AAA50", "100 90 80 70 60 50 AAA50 AAA50 40 30"},
     };
     for (const auto& c : cases) {
