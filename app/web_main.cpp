@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/config.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/screen_table.h"
@@ -53,7 +54,7 @@ static void Field(std::string* object, const char* name, int value) {
 }
 
 // What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
-// the scores live in and the files kept there, the buttons, how many key
+// the scores live in and the files kept there (the settings too), the buttons, how many key
 // sources the bindings may take and how many button sources the game merges. What is bound to the
 // buttons comes with each start, and with each change (platform/web_host.cpp).
 static std::string FactsJson() {
@@ -71,7 +72,9 @@ static std::string FactsJson() {
     Field(&facts, "height", ScreenHeight);
     Field(&facts, "typed", typed + "}");
     Field(&facts, "folder", Quoted(UserDataFolder()));
-    Field(&facts, "kept", "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "]");
+    Field(&facts, "kept",
+          "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
+              Quoted(SettingsFileName) + "]");
     Field(&facts, "buttons", buttons + "}");
     Field(&facts, "padButtons", GamepadButtons);
     Field(&facts, "fullscreenKey", WebFullscreenKey);
