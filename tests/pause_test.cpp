@@ -30,7 +30,8 @@ uint32_t SongTime() { return Player_GetModule() ? Player_GetModule()->sngtime : 
 
 // While paused: a while of passes runs no frame, draws no number, leaves the picture and the
 // tune where they were; then down twice and A open the settings, A on the first row mutes, down
-// and left turn the music down, F1 leaves them, P goes on.
+// and left turn the music down, F1 leaves them, P goes on; F1 opens them over the game and closes
+// them again.
 void WaitAndGoOn() {
     const uint32_t frames = G.FrameCount, random = G.RandomState, song = SongTime();
     static uint16_t picture[BackBufferPixels];
@@ -42,7 +43,8 @@ void WaitAndGoOn() {
     CHECK(GamePaused() && G.FrameCount == frames && G.RandomState == random);
     CHECK(SongTime() == song && song > 0);
     CHECK(memcmp(picture, G.BackBuffer, sizeof picture) == 0);
-    for (int key : {UsbDown, UsbDown, UsbReturn, UsbReturn, UsbDown, UsbLeft, UsbF1, UsbP}) {
+    for (int key :
+         {UsbDown, UsbDown, UsbReturn, UsbReturn, UsbDown, UsbLeft, UsbF1, UsbP, UsbF1, UsbF1}) {
         SdlInjectKey(key, true, false);
         SdlInjectKey(key, false, false);
     }

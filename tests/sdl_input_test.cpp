@@ -125,7 +125,7 @@ TEST_F(SdlInput, BindingsTakeEffectAtOnceAndCaptureGivesWhatIsPressed) {
         {false, false, UsbW, " down 38 up 38"},     {false, false, UsbUp, ""},
         {false, false, UsbF1, " settings"},         {false, false, UsbEscape, " pause 27"},
         {false, true, PadEast, " down 193 up 193"}, {false, true, PadSouth, ""},
-        {false, true, PadBack, " settings"},        {true, false, UsbUp, " bind-key 82"},
+        {false, true, PadBack, " settings"},        {true, false, UsbW, " bind-key 26"},
         {true, true, PadSouth, " bind-pad 0"},      {true, true, PadBack, " bind-pad 8"},
     };
     for (const auto& p : presses) {
