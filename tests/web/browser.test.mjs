@@ -179,18 +179,24 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     const dpadRight = () => page.waitForFunction(
       () => document.getElementById('dpad').getBoundingClientRect().left > 180);
     const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 34 + 16 * row));
+    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values.
+    const boxShown = (on) => page.waitForFunction((on) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(228, 160, 1, 1);
+      return d.data.slice(0, 3).every((v) => v === 255) === on;
+    }, {}, on);
     await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
     const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
     await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
     await tapRow(12);  // the d-pad's side
     await dpadRight();
     await tapRow(4);  // up: W
-    await sleep(200);
+    await boxShown(true);
     await page.keyboard.press('KeyW');
+    await boxShown(false);
     await tapRow(8);  // A: the pad's east button
-    await sleep(200);
+    await boxShown(true);
     await padButton(page, 1, true);
-    await sleep(200);
+    await boxShown(false);
     await padButton(page, 1, false);
     await page.touchscreen.tap(...await at(page, 100, 300));  // BACK
     await sleep(500);  // the settings reach IndexedDB after the pass that saved them
