@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/launch_options.h"
+#include "app/server_address.h"
 #include "core/files.h"
 #include "platform/panel.h"
 
@@ -79,6 +80,9 @@ static bool SetKeyRight(const char* value, LaunchOptions* o) {
     return SetKeys(value, o->host.keys[3]);
 }
 static bool SetKeyA(const char* value, LaunchOptions* o) { return SetKeys(value, o->host.keys[4]); }
+static bool SetScoresServer(const char* value, LaunchOptions* o) {
+    return ParseServerAddress(value, &o->scoresServer);
+}
 
 // Every setting: its name, what reads its value, and what a good value looks like.
 struct Setting {
@@ -98,6 +102,7 @@ static const Setting Settings[] = {
     {"key-left", SetKeyLeft, "one to four key names, comma-separated"},
     {"key-right", SetKeyRight, "one to four key names, comma-separated"},
     {"key-a", SetKeyA, "one to four key names, comma-separated"},
+    {"scores-server", SetScoresServer, "an address http://HOST[:PORT] or https://..."},
 };
 
 bool ApplySetting(const char* name, const char* value, LaunchOptions* options, const char** why) {

@@ -10,6 +10,7 @@
 #include "app/config.h"
 #include "app/screen_table.h"
 #include "app/script.h"
+#include "app/ticket.h"
 #include "platform/panel.h"
 
 #ifndef MURKO_VERSION
@@ -42,16 +43,21 @@ static const char Usage[] =
     "  --record FILE        record seed and input of this run\n"
     "  --play FILE          replay a recording (a script or recording holds 32 MiB at most)\n"
     "  --headless           no window; a virtual clock runs frames back to back\n"
-    "  --frames N           stop after N frames\n"
+    "  --frames N           stop after N frames ('end': once the script's last event is seen)\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
     "  --list-screens       print each screen's number, name and pages, and exit\n"
     "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
+    "  --scores-server URL  take part in the world table at URL (http://HOST:PORT): play its\n"
+    "                       seeds and send it each run whose name is entered (none by default)\n"
+    "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
+    "  --daily              play the world table's run of the day, from level 1\n"
+    "  --send FILE          send a recording made with --record to the server, and exit\n"
     "  --help, --version\n"
     "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
     "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
     "  'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down, key-left, key-right,\n"
-    "  key-a).\n"
+    "  key-a), 'scores-server = https://scores.example.org'.\n"
     "While playing: P or Esc pauses, F11 or Alt+Enter fullscreen, F12 saves a screenshot.\n";
 
 static_assert(ScriptBytesMax == 32L << 20, "the usage names the size limit of a script");
@@ -67,10 +73,11 @@ static bool ParseNumber(const char* text, long long low, long long high, long lo
 
 // Options followed by a value.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {"--data",   "--scale",    "--display",      "--audio",
-                                         "--seed",   "--input",    "--record",       "--resume",
-                                         "--play",   "--frames",   "--dump-state",   "--screenshot",
-                                         "--config", "--renderer", "--entered-names"};
+    static const char* const Taking[] = {
+        "--data",          "--scale",      "--display", "--audio",    "--seed",
+        "--input",         "--record",     "--resume",  "--play",     "--frames",
+        "--dump-state",    "--screenshot", "--config",  "--renderer", "--entered-names",
+        "--scores-server", "--ticket",     "--send"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !strncmp(option, "--key-", 6);
@@ -83,11 +90,29 @@ static int Fail(const char* what, const char* arg) {
 
 // A recording brings its own seed and input: --play goes with neither --seed nor --input.
 static int CheckInputOptions() {
+    if (Options.frames == FramesAtEnd && Options.playFile.empty() && Options.inputFile.empty())
+        return Fail("--frames end needs", "--play or --input");
     if (Options.playFile.empty()) return -1;
     if (Options.haveSeed)
         return Fail("--seed cannot be combined with --play", Options.playFile.c_str());
     if (!Options.inputFile.empty())
         return Fail("--play cannot be combined with --input", Options.inputFile.c_str());
+    return -1;
+}
+
+// A ticket brings its seed; the daily run and --send need a server.
+static int CheckWorldTableOptions() {
+    uint32_t seed = 0;
+    const char* ticket = Options.ticket.c_str();
+    if (ticket[0] && (Options.haveSeed || Options.daily || !Options.playFile.empty()))
+        return Fail("--ticket cannot be combined with --seed, --daily or --play", ticket);
+    if (ticket[0] && !TicketSeed(ticket, &seed)) return Fail("bad ticket", ticket);
+    if (ticket[0]) Options.haveSeed = true, Options.seed = seed;
+    if (Options.daily && (Options.haveSeed || !Options.playFile.empty()))
+        return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
+    bool needServer = Options.daily || !Options.sendFile.empty();
+    if (needServer && Options.scoresServer.empty())
+        return Fail(Options.daily ? "--daily needs" : "--send needs", "--scores-server URL");
     return -1;
 }
 
@@ -162,6 +187,10 @@ int ParseOptions(int argc, char** argv) {
             Options.noResume = true;
             continue;
         }
+        if (!strcmp(a, "--daily")) {
+            Options.daily = true;
+            continue;
+        }
         if (!strcmp(a, "--no-gamepad")) {
             Options.host.gamepad = false;
             continue;
@@ -173,7 +202,10 @@ int ParseOptions(int argc, char** argv) {
             Options.seed = uint32_t(n);
             i++;
         } else if (!strcmp(a, "--frames")) {
-            if (!ParseNumber(v, 0, 2147483647LL, &n)) return Fail("bad frame count", v);
+            if (!strcmp(v, "end"))
+                n = FramesAtEnd;
+            else if (!ParseNumber(v, 0, 2147483647LL, &n))
+                return Fail("bad frame count", v);
             Options.frames = n;
             i++;
         } else if (!strcmp(a, "--scale")) {
@@ -186,7 +218,7 @@ int ParseOptions(int argc, char** argv) {
         } else if (!strcmp(a, "--renderer")) {
             if (!HostParseRenderer(v, &Options.host.renderer)) return Fail("unknown renderer", v);
             i++;
-        } else if (!strncmp(a, "--key-", 6)) {
+        } else if (!strncmp(a, "--key-", 6) || !strcmp(a, "--scores-server")) {
             const char* why = nullptr;
             if (!ApplySetting(a + 2, v, &Options, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);
@@ -207,6 +239,10 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.screenshotFile);
         else if (!strcmp(a, "--entered-names"))
             value(&Options.namesFile);
+        else if (!strcmp(a, "--ticket"))
+            value(&Options.ticket);
+        else if (!strcmp(a, "--send"))
+            value(&Options.sendFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))
@@ -214,5 +250,6 @@ int ParseOptions(int argc, char** argv) {
         else
             return Fail("unknown option", a);
     }
-    return CheckInputOptions();
+    int code = CheckInputOptions();
+    return code >= 0 ? code : CheckWorldTableOptions();
 }

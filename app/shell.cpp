@@ -13,14 +13,14 @@
 #include "app/pause.h"
 #include "app/recording.h"
 #include "app/script.h"
+#include "app/session.h"
 #include "app/sound_startup.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/world_table.h"
 #include "core/globals.h"
 #include "core/input.h"
-#include "core/random.h"
 #include "core/sound.h"
-#include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
 
@@ -49,6 +49,9 @@ static bool LoadInputScript() {
         Options.haveSeed = true;
         Options.seed = ScriptSeed;
     }
+    if (Options.frames == FramesAtEnd)
+        Options.frames = long(FramesToSee(
+            ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : StartUpFrame));
     const char* why = nullptr;
     if (ScriptResumeSize && !CheckRunBytes(ScriptResume, ScriptResumeSize, &why)) {
         fprintf(stderr, "murko: %s: the run it resumes cannot be taken up: %s\n",
@@ -71,10 +74,14 @@ static void FindSuspendedRun() {
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 
-// The run found at start-up comes back where it was, with its music; a window shows it paused.
+// The run found at start-up comes back where it was, with its music and the recording of its
+// session; a window shows it paused.
 static void TakeUpSuspendedRun() {
     if (!RunPending()) return;
+    size_t part = 0;
+    const uint8_t* session = PendingSessionBytes(&part);
     TakeUpRun();
+    if (part) TakeUpSession(session, part);
     SwitchMusic(G.GameMusic);
     if (PauseAllowed()) PauseGame();
 }
@@ -115,22 +122,11 @@ static void TakeDisplayProperties() {
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
-// A new session: the generator seeded, a new game set up (its first level's random numbers drawn)
-// with the maze cleared again, and the menu shown, the sound on unless --mute.
-static void StartSession() {
-    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
-    ClearBackBuffer(0);
-    NewGame();
-    G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
-    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
-}
-
 // Loading, the first level and the menu; then the taps that came meanwhile are thrown away.
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
-    StartSession();
+    StartSession(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }
@@ -138,6 +134,7 @@ static void LoadGame() {
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
+    if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
     if (!Options.headless && !HostClaimSingleInstance()) return 0;
@@ -159,6 +156,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     BuildDataPaths();
     FindSuspendedRun();
     LoadScoreTable();
+    StartWorldTable();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -193,6 +191,7 @@ bool GameStep() {
     RunFrame();
     AdvanceSoundTime(FrameGateMs + 1);
     ReportEnteredName(screen);
+    WorldTableAfterFrame(screen);
     if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
         ForgetRunFile(SuspendPath);
         SuspendOnDisk = false;
@@ -235,6 +234,7 @@ int GameStop() {
     ShutdownSound();
     FreeResources();
     FinishRecording();
+    FinishWorldTable();
     CloseNamesFile();
     HostClose();
     return 0;

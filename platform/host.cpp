@@ -41,6 +41,10 @@ void HostSetOverlay(bool on) {
     if (Active->overlay) Active->overlay(on);
 }
 
+void HostNote(const char* text, const char* table) {
+    if (Active && Active->note) Active->note(text, table);
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

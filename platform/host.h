@@ -95,6 +95,7 @@ struct HostBackend {
     void (*endDraw)();
     uint32_t (*seedTicks)();   // milliseconds since the machine started, wrapping at 2^32
     void (*overlay)(bool on);  // while on, presents are shown but are not the game's own picture
+    void (*note)(const char* text, const char* table);  // see HostNote; null: nowhere to show it
 };
 
 const HostBackend* HeadlessBackend();  // no window, a virtual clock
@@ -114,6 +115,10 @@ uint8_t* HostBeginDraw();      // address of the panel's frame buffer
 void HostEndDraw();            // the frame is complete; show it
 void HostSetOverlay(bool on);  // presents from now on are an overlay (screenshots keep the game's)
 void HostGetDefaultKeys(int16_t codes[8]);  // up, down, left, right, A, B, C, Start
+// A line from the world table for the player, shown for a while beside the picture (the window's
+// title, the page's strip); table is the path of the server's table it concerns ("/", "/?daily=
+// DAY"), or "".
+void HostNote(const char* text, const char* table);
 
 // Files and folders.
 std::string HostExecutableFolder();  // folder of the running executable, with trailing '/'
