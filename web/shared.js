@@ -9,6 +9,7 @@ export const page = {
   abutton: element('abutton'),  // the touch A button
   fullscreen: element('fullscreen'),  // the corner button that switches fullscreen
   note: element('note'),  // a line at the bottom telling the player what went wrong
+  strip: element('strip'),  // the world table's strip above the picture (hidden without a server)
 };
 
 // Tells the player something on the page's bottom line.
