@@ -1,6 +1,8 @@
 // The shell every host drives: start-up, one pass of the frame loop at a time, shut-down.
 #include "app/shell.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,8 @@ static bool LoadInputScript() {
 }
 
 // A windowed game keeps its run beside the score file; a headless run, or a replay, only in the
-// file --resume names; --no-resume leaves every suspend file alone.
+// file --resume names; --no-resume leaves every suspend file alone, and so does the daily run
+// when a run is put away there.
 static void FindSuspendedRun() {
     SuspendPath.clear();
     SuspendOnDisk = false;
@@ -71,6 +74,11 @@ static void FindSuspendedRun() {
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())
         SuspendPath = G.ProgramFolder + SuspendFileName;
+    if (Options.daily && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
+        fprintf(stderr, "murko: the daily run leaves the run put away in %s for the next start\n",
+                SuspendPath.c_str());
+        SuspendPath.clear();  // ... nor is the daily run put away over it
+    }
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 

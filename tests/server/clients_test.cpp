@@ -141,3 +141,16 @@ TEST(Clients, ARunTheServerNeverHeardOfIsSentAtTheNextStart) {
     EXPECT_EQ(w.Scores()[0]["name"], "A@ #");
     EXPECT_NE(w.Play("--send @r.rec").find("the run was sent before"), std::string::npos);
 }
+
+// The daily run taps PLAY GAME and LEVEL 1 for the player, as input its recording keeps.
+TEST(Clients, TheDailyRunStartsOnLevelOneAndReplaysSo) {
+    WorldTable w;
+    w.Start();
+    w.Play("--daily --frames 4 --record @r.rec --dump-state @live.json");
+    ASSERT_EQ(w.t.Run("--play @r.rec --frames 4 --dump-state @replay.json"), 0);
+    for (const char* dump : {"live.json", "replay.json"}) {
+        EXPECT_EQ(Field(w.t[dump], "ScreenState"), ScreenGame) << dump;
+        EXPECT_EQ(Field(w.t[dump], "Level"), 0) << dump;
+    }
+    EXPECT_NE(w.t["r.rec"].find("\nticket "), std::string::npos);
+}
