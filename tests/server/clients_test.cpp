@@ -1,8 +1,6 @@
 // The game as the world table's client, against a murko-server on 127.0.0.1: headless runs with a
 // ticket send their runs, with the player's own table, put away and taken up, on the next
 // session's seed, and kept while the server is away until the next start.
-#include <set>
-
 #include "tests/server/server_support.h"
 
 using Json = nlohmann::json;
@@ -104,26 +102,27 @@ TEST(Clients, ARunPutAwayAndTakenUpIsSentAsOneRecordingFromItsSeed) {
     EXPECT_NE(sent.find("\n5 tap 100 40\n"), sent.npos);
 }
 
-// After its run is sent the session goes on on the server's next seed: a second run, on level 9
-// of a maze nobody chose, is replayed by the server just as the game played it (caps lock, left on
-// by the first name, is off for the second, as a start leaves it).
-TEST(Clients, TheNextSessionOnANewSeedIsProvenToo) {
+// After its run is sent the session begins again on the server's next seed, as a start would: the
+// pad's highlight, left shown by the first session, is gone (A picks nothing), and the new
+// session's recording, put away with the run, replays to the very state the game reached.
+TEST(Clients, TheNextSessionBeginsAsAStartWouldAndReplaysSo) {
     WorldTable w;
     w.Start();
-    std::string input = NamedInput() + "6030 tap 100 300\n6040 tap 100 200\n6050 tap 100 300\n";
-    for (int f = 6100; f < 30000; f += 100)
-        input += std::to_string(f) + " type 97\n" + std::to_string(f + 50) + " tap 100 300\n";
-    w.t.Write("in.txt", input);
-    w.Play("--ticket " + w.Ticket() + " --input @in.txt --frames 31000 --entered-names @n.txt");
-    std::set<std::string> made, stored;
-    std::istringstream lines(w.t["n.txt"]);
-    for (std::string line; std::getline(lines, line);) made.insert(line.substr(line.find(' ') + 1));
-    for (const Json& row : w.Scores())
-        stored.insert(std::to_string(int(row["level"])) + " " + std::to_string(int(row["score"])) +
-                      " " + std::string(row["name"]));
-    EXPECT_EQ(made.size(), 2u);
-    EXPECT_EQ(stored, made);
-    EXPECT_EQ(made.count("1 126 A@ #"), 1u);
+    w.t.Write("in.txt", NamedInput() +
+                            "6030 down down\n6031 up down\n6032 down a\n6040 down a\n"
+                            "6050 tap 100 200\n6060 tap 100 300\n");
+    const std::string said = w.Play("--ticket " + w.Ticket() +
+                                    " --input @in.txt --frames 6200 --resume @s.dat "
+                                    "--dump-state @live.json");
+    const std::string part = w.t["s.dat"];
+    const size_t at = part.find("murko-recording"), base = part.find("\nbase ");
+    ASSERT_NE(base, std::string::npos) << said;
+    w.t.Write("next.rec", part.substr(at));
+    const std::string frames = std::to_string(6200 - std::stoi(part.substr(base + 6)));
+    ASSERT_EQ(w.t.Run("--play @next.rec --frames " + frames + " --dump-state @replay.json"), 0);
+    for (const char* field : {"Level", "RandomState", "HeroX", "HeroY", "Energy", "ScreenState"})
+        EXPECT_EQ(Field(w.t["live.json"], field), Field(w.t["replay.json"], field)) << field;
+    EXPECT_EQ(Field(w.t["live.json"], "Level"), 8);
 }
 
 // With the server away the run is kept; the next start sends it; --send of its recording finds it
