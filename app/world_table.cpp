@@ -44,6 +44,8 @@ static int DailyStep = 0;              // the daily run's taps due: 1 PLAY GAME,
 static int PendingCursor = 0;          // the next kept run to send again
 static bool SeedAsked = false;         // a seed was asked for in this process
 static uint32_t SeedAskedMs = 0;       // ... when, by the host's clock
+static bool SeedFailureTold = false;   // a seed that did not come was told (once till one does)
+static bool OwnSeed = false;           // --seed: the player's seed is played, and no server's
 
 bool TakingPart() {
     return !Options.scoresServer.empty() && Options.playFile.empty() && NetAvailable();
@@ -154,10 +156,14 @@ static bool SeedCame(const NetAnswer& a) { return a.status / 100 == 2 && a.ticke
 
 static void TakeSeed(const NetAnswer& a, bool daily) {
     if (!SeedCame(a)) {
-        fprintf(stderr, "murko: world table: no %s from %s (%s); the session is not ranked\n",
-                daily ? "daily run" : "seed", Server(), a.error[0] ? a.error : "no answer in time");
+        if (!SeedFailureTold || daily)
+            fprintf(stderr, "murko: world table: no %s from %s (%s); the session is not ranked\n",
+                    daily ? "daily run" : "seed", Server(),
+                    a.error[0] ? a.error : "no answer in time");
+        SeedFailureTold = SeedFailureTold || !daily;
         return;
     }
+    SeedFailureTold = false;
     SeedReady = true;
     NextSeed = a.seed;
     snprintf(NextTicket, sizeof NextTicket, "%s", a.ticket);
@@ -185,7 +191,8 @@ static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
         TellPlaced(a);
     else
         TellRun(a, ask.slot >= 0);
-    if (AnsweredForGood(a) && ask.slot >= 0) ForgetPendingRun(ask.slot, ask.ticket.c_str());
+    if (!AnsweredForGood(a)) return;  // the server is away: the kept runs wait for a start
+    if (ask.slot >= 0) ForgetPendingRun(ask.slot, ask.ticket.c_str());
     SendNextPendingRun();
 }
 
@@ -201,7 +208,7 @@ static void TakeAnswers() {
 // headless run waits for it, so that where its next session begins does not hang on the network.
 static void AskSeedWhenNeeded() {
     bool ranked = SessionTicket()[0] && !SessionSpent();
-    if (ranked || SeedReady || Asking(NetAskSeed) || Asking(NetAskDaily)) return;
+    if (ranked || OwnSeed || SeedReady || Asking(NetAskSeed) || Asking(NetAskDaily)) return;
     if (SeedAsked && HostTicks() - SeedAskedMs < SeedRetryMs) return;
     SeedAsked = true;
     SeedAskedMs = HostTicks();
@@ -278,7 +285,8 @@ void StartWorldTable() {
     if (!TakingPart()) return;
     SendNextPendingRun();
     if (RunPending()) return;  // a put-away run brings its own session
-    if (Options.ticket.empty()) TakeStartSeed();
+    OwnSeed = Options.haveSeed && Options.ticket.empty();
+    if (!Options.haveSeed) TakeStartSeed();
     if (!Options.haveSeed) {
         Options.haveSeed = true;
         Options.seed = HostSeedTicks();
