@@ -57,7 +57,7 @@ static const char* Server() { return Options.scoresServer.c_str(); }
 
 // 3402 as "3,402".
 static std::string Grouped(int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string digits = std::to_string(n < 0 ? 0 - uint64_t(n) : uint64_t(n));
     for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
     return (n < 0 ? "-" : "") + digits;
 }
@@ -224,9 +224,7 @@ static void SendSession() {
     if (!SessionTicket()[0])
         return Tell("/", "world table: this run is not ranked (its seed was not the server's)");
     if (SessionSpent())
-        return Tell("/",
-                    "world table: this session's seed went with a run already; the next "
-                    "run is ranked");
+        return Tell("/", "world table: this run is not ranked (its seed went with a run before)");
     if (!text) return Tell("/", "world table: the run is too long to send");
     SpendSession();
     int slot = KeepPendingRun(SessionServer(), SessionTicket(), text, size);
@@ -282,6 +280,8 @@ static void TakeStartSeed() {
 }
 
 void StartWorldTable() {
+    if (!Options.scoresServer.empty() && Options.playFile.empty() && !NetAvailable())
+        fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
     if (!TakingPart()) return;
     SendNextPendingRun();
     if (RunPending()) return;  // a put-away run brings its own session
