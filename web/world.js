@@ -1,5 +1,7 @@
 // The world table in the page: the server the game plays for, the strip above the picture that
 // tells its answers and offers the daily run, and watching a run of the table (?watch=ID).
+import {usage} from './keys.js';
+import {toggleFullscreen} from './layout.js';
 import {page} from './shared.js';
 
 const params = new URLSearchParams(location.search);
@@ -9,7 +11,6 @@ const strip = {
   daily: element('daily'), controls: element('controls'),
 };
 const SPEEDS = {Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8};  // the keys of the watched run's speeds
-const PAUSE = ['KeyP', 'Space', 'Escape'];  // the keys that pause it, and let it go on
 
 // The server the page plays for: the one ?server= names, else the one it came from when that
 // serves it under /play/; null (nothing changes) anywhere else.
@@ -106,11 +107,14 @@ function speed(factor) {
     b.classList.toggle('on', Number(b.dataset.speed) === (factor === 0 ? 0 : current));
 }
 
-// The watched run's keys: pause, and its speeds; nothing else reaches the game.
+// The watched run's keys: the game's pause keys and Space pause it, 1, 2, 4 and 8 set its speed,
+// the fullscreen key works; nothing else reaches the game.
 function watchKey(e) {
-  if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
-  if (PAUSE.includes(e.code)) speed(0);
+  if (!page.facts || e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
+  const code = usage(e.code);
+  if (e.code === 'Space' || page.facts.pauseKeys.some(([k]) => k === code)) speed(0);
   else if (e.code in SPEEDS) speed(SPEEDS[e.code]);
+  else if (code === page.facts.fullscreenKey) toggleFullscreen();
   else return;
   e.preventDefault();
 }
