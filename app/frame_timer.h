@@ -16,5 +16,6 @@ struct FrameClock {
 uint32_t StartFrameTimer();  // stores and returns the tick at the start of a frame
 int32_t FrameElapsedMs();    // ms since the frame start, safe across the tick wrap
 // The frames due at nowMs: one each time more than 30 ms of the clock have passed (31 ms taken
-// off); a first pass owes only what the clock held, a stall longer than StallMs one frame.
-int FramesOwed(FrameClock* clock, double nowMs);
+// off), the time passed counted speed times over (a run watched fast); a first pass owes only what
+// the clock held, a stall longer than StallMs one frame.
+int FramesOwed(FrameClock* clock, double nowMs, int speed);

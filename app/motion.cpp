@@ -26,20 +26,13 @@ constexpr int TileSide = 20;       // a tile's picture (the fight cloud)
 constexpr int LineRows = 16;       // a line of red text
 constexpr uint32_t NoFrame = ~0u;  // SceneFrame before any scene is made
 
-static bool Smooth = true;                         // pictures between frames are shown
 static uint16_t Lines[2][ScreenWidth * LineRows];  // the level-complete lines off frame N's picture
 static BetweenScene Scene;                         // the step after the last frame
 static uint32_t SceneFrame = NoFrame;              // FrameCount when Scene was made
+static bool SceneSmooth = false;                   // ... and whether motion was smooth then
 static bool SceneShows = false;      // pictures between frames would differ from the frame's
 static uint32_t ShownFrameTick = 0;  // FrameStartTick of the frame the last one between followed
 static int ShownSlot = 0;            // refreshes after that frame it was shown at
-
-void SetSmoothMotion(bool smooth) {
-    Smooth = smooth;
-    SceneFrame = NoFrame;
-}
-
-bool SmoothMotion() { return Smooth; }
 
 // The part that moves, its layer's size and its scroll from frame N to frame N + 1.
 static void SetView(BetweenRect view, int x0, int y0, int x1, int y1) {
@@ -152,7 +145,7 @@ static void AddRunner(const DrawnPicture& drawn, int (*place)(int, int), int y,
                       const uint16_t* pictures, int side, int picture, int mirrored) {
     int x1 = place(G.MenuChasePos, G.MenuChaseDirection);
     if (drawn.picture < 0 && !ChaseSpriteShown(x1)) return;
-    int x0 = drawn.picture >= 0 ? drawn.x : place(G.MenuChasePos - 2, G.MenuChaseDirection);
+    int x0 = drawn.picture >= 0 ? drawn.x : place(G.MenuChasePos - ChaseStep, G.MenuChaseDirection);
     if (drawn.picture < 0 && ChaseSpriteShown(x0)) x0 = -side;
     x0 = Unseen(x0, side);
     x1 = Unseen(x1, side);
@@ -225,13 +218,14 @@ static bool StepOfSwing() {
 }
 
 const BetweenScene& SceneAfterFrame() {
-    if (SceneFrame == G.FrameCount) return Scene;
+    if (SceneFrame == G.FrameCount && SceneSmooth == SmoothMotion()) return Scene;
     SceneFrame = G.FrameCount;
+    SceneSmooth = SmoothMotion();
     memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
     Scene.moves = SceneShows = false;
     Scene.spriteCount = 0;
     Scene.keepCount = 0;
-    if (!Smooth || Drawn.frame + 1 != G.FrameCount) return Scene;
+    if (!SceneSmooth || Drawn.frame + 1 != G.FrameCount) return Scene;
     if (Drawn.scene == DrawnMaze || Drawn.scene == DrawnMap) Scene.moves = StepOfGame();
     if (Drawn.scene == DrawnChase) Scene.moves = StepOfChase();
     if (Drawn.scene == DrawnSwing) Scene.moves = StepOfSwing();
@@ -244,7 +238,7 @@ const BetweenScene& SceneAfterFrame() {
 // its refresh comes before the frame; any other one a whole number of refreshes after the frame's
 // own picture, while at least a quarter of a refresh remains before the next frame.
 static double UntilBetween(uint32_t now, int* slot) {
-    if (!Smooth || GamePaused() || !HostShowsBetween() || (SceneAfterFrame(), !SceneShows))
+    if (!SmoothMotion() || GamePaused() || !HostShowsBetween() || (SceneAfterFrame(), !SceneShows))
         return -1;
     const HostDisplayTiming display = HostGetDisplayTiming();
     const double refresh = display.refreshMs, since = int32_t(now - G.FrameStartTick);
@@ -268,7 +262,7 @@ void ShowBetweenWhenDue() {
 }
 
 void ShowBetweenNow(double fraction) {
-    if (!Smooth || GamePaused() || !HostShowsBetween()) return;
+    if (!SmoothMotion() || GamePaused() || !HostShowsBetween()) return;
     const BetweenScene& scene = SceneAfterFrame();
     if (SceneShows) HostShowBetween(scene, fraction);
 }

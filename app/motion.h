@@ -1,11 +1,8 @@
-// Motion between frames: whether the window shows pictures between two frames, and the step from
-// the last frame to the next that they are made from.
+// Motion between frames: the step from the last frame to the next that pictures between frames
+// are made from, and when the window shows them (motion = smooth, read at every picture).
 #pragma once
 
 #include "platform/between.h"
-
-void SetSmoothMotion(bool smooth);  // smooth: pictures between frames; classic: the frames alone
-bool SmoothMotion();
 
 // The step from the frame just run to the next, made at the first call after a frame: frame N's
 // picture, and what moves on it unless something jumps (a new screen or level, the map switched,

@@ -63,8 +63,9 @@ bool OpenRecording() {
     return true;
 }
 
-// The recording starts with the seed the run really uses (the clock's, unless one was given),
-// and the state of a run it resumes.
+// The recording starts with the seed the run really uses (the clock's, unless one was given), the
+// world table's ticket for it, the high-score table it starts with and the state of a run it
+// resumes.
 void StartRecording() {
     if (!RecordFile) return;
     if (!Options.haveSeed) {
@@ -72,6 +73,8 @@ void StartRecording() {
         Options.seed = HostSeedTicks();
     }
     WriteRecordingHeader(RecordFile, Options.seed);
+    WriteRecordingTicket(RecordFile, Options.ticket.c_str());
+    WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);
     if (resumed) WriteRecordingResume(RecordFile, bytes, resumed);

@@ -20,9 +20,9 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend);
 bool GameStep();
 
 // One animation frame of a host its display wakes (a browser), at nowMs of its clock: the frames
-// the game's clock owes (FramesOwed), then the picture between frames for this moment. False once
-// the run is over.
-bool GameAnimationFrame(double nowMs);
+// the game's clock owes (FramesOwed; speed times the time passed, a run watched fast), then the
+// picture between frames for this moment. False once the run is over.
+bool GameAnimationFrame(double nowMs, int speed);
 
 uint32_t GameRestMs();  // how long the loop may rest before its next pass is worth making
 void GameRest();        // rests that long on the host (a pass that is due rests not at all)

@@ -1,4 +1,5 @@
-// Sound: the two music modules, the bark and the mute toggle, through libmikmod.
+// Sound's start-up and shut-down through libmikmod: the driver chosen and started (tried in a child
+// process first), the two music modules and the bark loaded, and all of it let go at the end.
 #include "app/sound_startup.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "app/frame_timer.h"
 #include "app/options.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -23,11 +25,6 @@ constexpr int32_t InitRetryMs = 1000;  // how long a driver that will not start 
 constexpr uint32_t RetryRestMs = 100;  // rest between two tries, with the messages pumped meanwhile
 constexpr int EffectVoices = 4;        // voices kept for the bark
 constexpr int ModuleVoices = 4;        // our modules have four channels
-
-// Drivers that need no device. Every other driver is first tried in a child process: a failed
-// start may end the whole process (ALSA asserts on the device it never opened) and fills the
-// terminal with the audio libraries' own error lines, which the child's closed stderr swallows.
-static const char* const DevicelessDrivers[] = {"nosound", "wav", "raw", "aiff", "stdout", "pipe"};
 
 // The driver to ask for: --audio names one by alias, optionally with its options after a ':'
 // ("wav:file=out.wav"); otherwise the silent driver without a window, SDL with one.
@@ -58,14 +55,10 @@ static void RestBeforeRetry() {
     } while (HostTicks() - start < RetryRestMs && FrameElapsedMs() < InitRetryMs);
 }
 
-static bool DriverNeedsTrial() {
-    for (const char* alias : DevicelessDrivers)
-        if (md_device == MikMod_DriverFromAlias(alias)) return false;
-    return true;
-}
-
-// Tries the driver in a child process; true when it started there, or when there are no
-// processes to try it in.
+// Tries a driver that needs a device in a child process first: a failed start may end the whole
+// process (ALSA asserts on the device it never opened) and fills the terminal with the audio
+// libraries' own error lines, which the child's closed stderr swallows. True when it started
+// there, or when there are no processes to try it in.
 static bool StartsInChild(const std::string& driverOptions) {
     fflush(stdout);
     fflush(stderr);
@@ -97,7 +90,7 @@ static bool TryDriver(const std::string& driverOptions, bool trial) {
 
 // MikMod_Init, tried again for up to a second while it fails.
 static bool StartDriver(const std::string& driverOptions) {
-    bool trial = DriverNeedsTrial();
+    bool trial = DriverNeedsDevice(md_device);
     while (!TryDriver(driverOptions, trial)) {
         if (FrameElapsedMs() >= InitRetryMs) return false;
         RestBeforeRetry();
@@ -114,10 +107,6 @@ static bool StartSilentDriver() {
     return MikMod_Init("") == 0;
 }
 
-static uint32_t LittleEndian(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-}
-
 // The library loads a WAV whose data is cut short and later crashes mixing it, so the file's
 // chunks are walked first: its "data" chunk must be there whole. Leaves the file at its start.
 static bool WaveIsWhole(FILE* file) {
@@ -131,7 +120,7 @@ static bool WaveIsWhole(FILE* file) {
         uint8_t chunk[8];
         while (!whole && at + 8 <= size && !fseek(file, at, SEEK_SET) &&
                fread(chunk, 1, 8, file) == 8) {
-            long long length = LittleEndian(chunk + 4);
+            long long length = GetLe32(chunk + 4);
             if (!memcmp(chunk, "data", 4)) whole = length > 0 && at + 8 + length <= size;
             at += 8 + length + (length & 1);
         }
@@ -168,6 +157,8 @@ static MODULE* LoadMusic(const std::string& path) {
 
 void InitSound(void (*pumpWhileWaiting)()) {
     PumpWhileWaiting = pumpWhileWaiting;
+    SetBarkOn(Options.bark);
+    SetMusicLevel(Options.musicVolume);
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     std::string driverOptions;
@@ -189,7 +180,7 @@ void InitSound(void (*pumpWhileWaiting)()) {
     if (G.MenuMusic) Player_Start(G.MenuMusic);
     // The volume acts on the playing module only, so it is set once the menu music runs;
     // SoundOn is not yet set here, so the start-up mute decides.
-    Player_SetVolume(Options.mute ? 0 : MusicVolumeOn);
+    Player_SetVolume(int16_t(Options.mute ? 0 : MusicLevelVolume()));
 }
 
 // Besides stopping and freeing the music, the bark is freed and the library closed: that lets

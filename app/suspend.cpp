@@ -4,8 +4,10 @@
 //   bytes 0-7    "MURKORUN"
 //   bytes 8-11   the format's version, SuspendVersion
 //   bytes 12-15  the size of the state once unpacked, which must be this build's StateBytes
-//   bytes 16-19  the size of the packed state that follows, the rest of the file
+//   bytes 16-19  the size of the packed state that follows
 //   bytes 20-    the packed state: one zlib stream, whose own check sum tells a damaged file
+//   then         while the game takes part in the world table, the session's recording
+//                (app/session.cpp), so that the run is sent whole from its seed; else nothing
 // The state is every field of the record's blocks that a run takes along (the input not yet read,
 // the session, the run and the picture: core/global_fields.h), in that list's order (the picture
 // last), each as the bytes it holds in memory (fixed widths, little-endian). The assets, what the
@@ -24,10 +26,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/screen_table.h"
+#include "app/session.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
-#include "game/run_state.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
 constexpr uint32_t SuspendVersion = 2;   // raised whenever the state's layout or packing changes
@@ -44,16 +48,18 @@ constexpr size_t StateBytes = 0
 // Room for the packed state: deflate's worst case adds a few bytes to every 16 KB.
 constexpr size_t PackedMax = StateBytes + StateBytes / 64 + 64;
 const size_t SuspendFileMax = HeaderBytes + PackedMax;
+constexpr size_t WholeFileMax = SuspendFileMax + SessionPartMax;  // with the session's part
 
-static uint8_t State[StateBytes];                       // a run's fields, unpacked
-static uint8_t FileBytes[HeaderBytes + PackedMax + 1];  // a file being written or read
-static GameGlobals Pending;                             // the checked run, until it is taken up
-static uint8_t PendingFile[HeaderBytes + PackedMax];    // its file's bytes
-static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pending
+static uint8_t State[StateBytes];            // a run's fields, unpacked
+static uint8_t FileBytes[WholeFileMax + 1];  // a file being written or read
+static GameGlobals Pending;                  // the checked run, until it is taken up
+static uint8_t PendingFile[WholeFileMax];    // its file's bytes
+static size_t PendingSize = 0;               // bytes in PendingFile; 0 when no run is pending
+static size_t PendingStateSize = 0;          // ... of them the state's; the session's part follows
 alignas(16) static uint8_t ZlibArena[ZlibArenaBytes];  // zlib's memory: nothing is allocated
 static size_t ZlibArenaUsed = 0;                       // bytes of it handed out
 
-bool RunInProgress() { return G.ScreenState == ScreenGame || G.ScreenState == ScreenLevelComplete; }
+bool RunInProgress() { return ScreenInRun(G.ScreenState); }
 
 // One field to State at *at, or from it; nothing for a field the start-up sets.
 template <bool Keep, typename Field>
@@ -84,14 +90,6 @@ static void ScatterState(GameGlobals& g) {
 #define X(field, kind, block) ScatterField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
-}
-
-static void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; i++) at[i] = uint8_t(value >> (8 * i));
-}
-
-static uint32_t GetLe32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
 }
 
 // zlib's memory, taken from the arena; none is given back until the next packing starts.
@@ -167,28 +165,29 @@ static const char* UnpackFile(const uint8_t* bytes, size_t size) {
     if (memcmp(bytes, Magic, sizeof Magic)) return "it is no suspend file";
     if (GetLe32(bytes + 8) != SuspendVersion || GetLe32(bytes + 12) != StateBytes)
         return "it is from another version of the game";
-    if (GetLe32(bytes + 16) != size - HeaderBytes) return "it is cut short or too long";
-    if (!Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes)) return "it is damaged";
+    if (GetLe32(bytes + 16) > size - HeaderBytes) return "it is cut short";
+    if (!Unpack(bytes + HeaderBytes, GetLe32(bytes + 16), State, StateBytes))
+        return "it is damaged";
     return nullptr;
 }
 
 bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     PendingSize = 0;
-    *why = size > SuspendFileMax ? "it is too long" : UnpackFile(bytes, size);
+    *why = size > WholeFileMax ? "it is too long" : UnpackFile(bytes, size);
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
-    *why = Pending.ScreenState == ScreenGame || Pending.ScreenState == ScreenLevelComplete
-               ? RunStateFault(Pending)
-               : "it holds no run in the game";
+    *why = ScreenInRun(Pending.ScreenState) ? StateFault(Pending) : "it holds no run in the game";
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;
+    PendingStateSize = HeaderBytes + GetLe32(bytes + 16);
     return true;
 }
 
 bool LoadRunFile(const std::string& path) {
     PendingSize = 0;
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -208,8 +207,13 @@ bool LoadRunFile(const std::string& path) {
 bool RunPending() { return PendingSize > 0; }
 
 const uint8_t* PendingRunBytes(size_t* size) {
-    *size = PendingSize;
+    *size = PendingSize ? PendingStateSize : 0;
     return PendingFile;
+}
+
+const uint8_t* PendingSessionBytes(size_t* size) {
+    *size = PendingSize ? PendingSize - PendingStateSize : 0;
+    return PendingFile + PendingStateSize;
 }
 
 void TakeUpRun() {
@@ -221,18 +225,20 @@ void TakeUpRun() {
 
 bool SaveRunFile(const std::string& path) {
     size_t size = PackRun(FileBytes);
+    if (size) size += PackSession(FileBytes + size, sizeof FileBytes - size);
     if (!size) {
         fprintf(stderr, "murko: cannot pack the suspended run %s\n", path.c_str());
         return false;
     }
     const char* step = SaveFileSafely(path, FileBytes, size);
     if (!step) return true;
-    fprintf(stderr, "murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
-            strerror(errno));
+    TellSaveFailure("murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
+                    strerror(errno));
     return false;
 }
 
 void ForgetRunFile(const std::string& path) {
+    ClearKilledSaves(path);
     if (remove(path.c_str()) != 0 && errno != ENOENT)
         fprintf(stderr, "murko: cannot remove the suspended run %s: %s\n", path.c_str(),
                 strerror(errno));

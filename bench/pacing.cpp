@@ -57,8 +57,9 @@ static void Between(const BetweenScene&, double fraction) {
 }
 static HostDisplayTiming Timing() { return {RefreshMs, false}; }
 
-static const HostBackend Simulated = {Open,  Close, Ticks, Idle,    Poll,    PanelProperties,
-                                      Begin, End,   Ticks, nullptr, Between, Timing};
+static const HostBackend Simulated = {Open,    Close,   Ticks,   Idle,    Poll,    PanelProperties,
+                                      Begin,   End,     Ticks,   nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, Between, Timing};
 
 // What the display showed: for each refresh while the dog runs on the screen, the last picture
 // presented before it (a browser's, in the animation frame of the refresh before), against where
@@ -113,7 +114,7 @@ static void Run(const char* data, bool browser, bool smooth, int hz) {
     for (double end = SettleMs + SimulatedMs; Now < end;) {
         if (framesFrom == 0 && Now >= SettleMs) framesFrom = G.FrameCount;
         if (browser) {
-            GameAnimationFrame(Now);
+            GameAnimationFrame(Now, 1);
             Now += RefreshMs;
         } else {
             GameStep();

@@ -6,8 +6,9 @@
 # an SDL window alone); CPU use of a windowed main menu and level-9 game against the presenting
 # floor that plays the same tune; peak resident memory; each SDL renderer's start-up, memory and
 # CPU; headless replay speed; the game's pace against simulated displays of 60 to 144 Hz
-# (bench/pacing), input latency (bench/input_latency) and the CPU of smooth motion against classic.
-# The targets are kept here, in TARGETS below.
+# (bench/pacing), input latency (bench/input_latency) and the CPU of smooth motion against classic;
+# the world table's server under load (bench/server.sh, which keeps its own targets). The other
+# targets are kept here, in TARGETS below.
 # Usage: bench/report.sh [--quick] [--write] [BUILD_DIR]   (default: build; an optimised build
 # with the benchmarks). --quick measures CPU over 10 s instead of 60 s, for a try; --write puts the
 # table, dated, into docs/performance.md between its report markers.
@@ -110,14 +111,18 @@ bench_medians() {
   "$@" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -F, '$1 ~ /_median"?$/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n); print n, $4 }'
 }
+# The screens' names and pages, from the game's own table ("STATE NAME PAGES" a line).
+declare -A screen_names screen_pages
+while read -r number name pages; do
+  screen_names[$number]=${name//-/ }
+  screen_pages[$number]=$pages
+done < <("$game" --list-screens)
 screen_name() {
+  local screen page
   case "$1" in
-    BM_ScreenFrame/screen:2/page:0) echo "main menu" ;;
-    BM_ScreenFrame/screen:5/page:0) echo "level select" ;;
-    BM_ScreenFrame/screen:6/page:0) echo "level complete" ;;
-    BM_ScreenFrame/screen:1/page:0) echo "high scores" ;;
-    BM_ScreenFrame/screen:3/page:0) echo "name entry" ;;
-    BM_ScreenFrame/screen:4/page:*) echo "help page $((${1##*:} + 1))" ;;
+    BM_ScreenFrame/screen:*/page:*)
+      screen=${1#*screen:} screen=${screen%%/*} page=${1##*:}
+      echo "${screen_names[$screen]}$([ "${screen_pages[$screen]}" -gt 1 ] && echo " page $((page + 1))")" ;;
     BM_GameFrameLevel9/0) echo "level-9 game, 150 spiders" ;;
     BM_GameFrameLevel9/1) echo "level-9 game, map view" ;;
     *) echo "$1" ;;
@@ -228,6 +233,12 @@ read -r _ _ _ events _ _ median _ _ _ _ _ _ worst _ < <("$build/input_latency" "
 row "input to the first frame that took it (SDL dummy display)" "median $median ms, worst $worst ms over $events events" \
   "input after the present only: median 45, worst 61 ms" "median <= $latency_median_ms ms, worst <= $latency_worst_ms ms" \
   "$(verdict "$(awk -v m="$median" -v w="$worst" -v a="$latency_median_ms" -v b="$latency_worst_ms" 'BEGIN { print m <= a && w <= b }')")"
+
+# The world table's server (when it is built): reads at 64 connections, verified runs a second per
+# core, and a verification against the game alone; bench/server.sh keeps its targets.
+if [ -x "$build/murko-server" ]; then
+  while IFS= read -r line; do rows+=("$line"); done < <("$here/server.sh" "$build")
+fi
 
 {
   echo "| measure | this run | reference | target | verdict |"

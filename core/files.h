@@ -3,27 +3,23 @@
 // nothing the player saved is ever torn.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
-constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
-
 // Opens path for reading ("rb") without ever blocking: it must be a regular file, reached
-// through no symbolic link but one of the player's own. Else nullptr with errno set: the open's
-// own error, NotRegularFile or ForeignLink.
+// through no symbolic link but a chain of the player's own. Else nullptr with errno set: the
+// open's own error, or one of files.cpp's own for a file that is no regular file or a link another
+// user laid (ReadFailure tells them apart).
 FILE* OpenForReading(const char* path);
 
 const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
 
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
-// "NAME.PID.tmp" beside it (beside the file a link of the player's own names, so the link stays),
-// with the old file's mode, flushed to the disk and renamed over it; missing folders are made
-// (0700) and the temporary files of killed saves are cleared away. nullptr on success, else
-// the step that failed ("create the folder for", "write", "replace") with errno set.
+// "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
+// links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders
+// are made (0700) and the temporary files of killed saves are cleared away. nullptr on success,
+// else the step that failed ("create the folder for", "write", "replace") with errno set.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
 // Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
@@ -33,5 +29,22 @@ bool MakeFolders(const std::string& folder);
 // (a variable counts only when it holds an absolute path); "" when neither is known.
 std::string UserDataFolder();
 
-extern ssize_t (*SaveFileWrite)(int fd, const void* bytes,
-                                size_t count);  // its write (tests fail it)
+// Says on stderr, printf-style, why a save failed. A file-size limit may be what failed it, and
+// stderr may be a file at that limit: the message must not end the game either.
+void TellSaveFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Removes what saves of path killed mid-write left beside it, once the game that made them is gone.
+void ClearKilledSaves(const std::string& path);
+
+// The system calls of a save that can fail or be cut short, in the order a save makes them.
+enum SaveCall {
+    SaveCallOpen,        // the temporary file made
+    SaveCallWrite,       // each write into it
+    SaveCallSync,        // it flushed to the disk
+    SaveCallRename,      // it renamed over the file
+    SaveCallSyncFolder,  // the folder's entries flushed to the disk
+    SaveCallCount,       // how many there are
+};
+// Asked before each of them: nonzero fails the call with that errno (tests fail or end a save
+// there). Normally none.
+extern int (*SaveFileFault)(SaveCall call);

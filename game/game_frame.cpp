@@ -14,7 +14,7 @@
 
 constexpr int ExitTapLeft =
     224;  // a tap right of this column and above ExitTapBottom leaves the run
-constexpr int ExitTapBottom = 16;
+constexpr int ExitTapBottom = 16;  // ... and above this row
 
 // The sixth bone finishes the level wherever the hero stands.
 static void CheckLevelEnd() {

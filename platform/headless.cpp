@@ -25,6 +25,6 @@ static void EndDraw() {}
 const HostBackend* HeadlessBackend() {
     static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
                                         PollEvent, PanelProperties, BeginDraw, EndDraw,
-                                        Ticks,     nullptr,         nullptr,   nullptr};
+                                        Ticks,     nullptr,         nullptr};
     return &backend;
 }

@@ -52,6 +52,18 @@ HostDisplayTiming HostGetDisplayTiming() {
     return Active->displayTiming ? Active->displayTiming() : HostDisplayTiming{1000.0 / 60, false};
 }
 
+HostOffers HostOffersNow() { return Active->offers ? Active->offers() : HostOffers{}; }
+bool HostConfigure(const HostConfig& config) {
+    return !Active->configure || Active->configure(config);
+}
+void HostCapture(bool on) {
+    if (Active->capture) Active->capture(on);
+}
+
+void HostNote(const char* text, const char* table) {
+    if (Active && Active->note) Active->note(text, table);
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

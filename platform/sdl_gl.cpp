@@ -51,11 +51,12 @@ static const char* CurrentGlName() {
     _exit(0);
 }
 
-HostRenderer SdlChooseRenderer(HostRenderer asked) {
+HostRenderer SdlChooseRenderer(HostRenderer asked, bool mayAsk) {
     if (asked != RendererAuto) return asked;
     const std::string display = DisplayKey(), kept = KeptGlName(display);
     if (!kept.empty())
         return GlRendererIsSoftware(kept.c_str()) ? RendererSoftware : RendererOpenGl;
+    if (!mayAsk || ProbeChild > 0) return RendererSoftware;
     pid_t parent = getpid();
     ProbeChild = fork();
     if (ProbeChild == 0) ProbeGl(parent, display);

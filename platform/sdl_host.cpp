@@ -18,17 +18,18 @@
 #include "platform/shown_picture.h"
 
 constexpr uint32_t VideoSystems = SDL_INIT_VIDEO;  // the SDL parts this half starts and stops
-constexpr int TitleAllowance = 40;        // points kept free for a title bar when choosing a scale
-constexpr uint32_t TitleNoticeMs = 4000;  // how long the title tells where a screenshot went
-constexpr char Title[] = "Murko";         // the window's title
-constexpr int BetweenScaleMax = 4;        // largest scale pictures between frames are made at
-constexpr int UsualRefreshHz = 60;        // a display that does not say its rate
+constexpr int TitleAllowance = 40;  // points kept free for a title bar when choosing a scale
+constexpr uint32_t TitleNoticeMs =
+    4000;                           // how long the title tells something (a screenshot, a rank)
+constexpr char Title[] = "Murko";   // the window's title
+constexpr int BetweenScaleMax = 4;  // largest scale pictures between frames are made at
+constexpr int UsualRefreshHz = 60;  // a display that does not say its rate
 
 static SDL_Window* Window = nullptr;           // the game window
 static SDL_Renderer* Renderer = nullptr;       // draws the panel picture into the window
 static SDL_Texture* Texture = nullptr;         // the decoded 240 x 320 panel
 static bool NeverFullscreen = false;           // --windowed: the fullscreen toggle does nothing
-static HostDisplayMode Panel = DisplayRgb565;  // the emulated panel, whose colours are shown
+static HostConfig Config;                      // what the window was opened or last configured with
 static bool SyncedToDisplay = false;           // presents wait for the display's refresh
 static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at BetweenScale
 static int BetweenScale = 0;                   // their scale; 0 before the first
@@ -95,6 +96,16 @@ static bool CreateRenderer(HostRenderer choice) {
     return true;
 }
 
+// The renderer goes, with the textures it made.
+static void DropRenderer() {
+    if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = BetweenTexture = nullptr;
+    BetweenScale = 0;
+    Renderer = nullptr;
+}
+
 // SDL falls back to an invisible display when there is no real one; a window nobody can see would
 // leave the game running unseen, so that one counts only when asked for by name.
 static bool RealDisplay() {
@@ -109,9 +120,9 @@ static void Redraw();
 
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
-    Panel = config.display;
-    const HostRenderer renderer = SdlChooseRenderer(config.renderer);  // before SDL video
+    const HostRenderer renderer = SdlChooseRenderer(config.renderer, true);  // before SDL video
     NeverFullscreen = config.windowed;
+    Config = config;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
         fprintf(stderr, "murko: cannot start SDL video: %s\n", SDL_GetError());
@@ -136,9 +147,7 @@ static void Close() {
     SdlEndGlProbe();
     // Someone else may already have stopped SDL video, taking the window with it.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
-        if (Texture) SDL_DestroyTexture(Texture);
-        if (Renderer) SDL_DestroyRenderer(Renderer);
+        DropRenderer();
         if (Window) SDL_DestroyWindow(Window);
         SDL_QuitSubSystem(VideoSystems);
     }
@@ -232,7 +241,7 @@ static void ShowBetween(const BetweenScene& scene, double fraction) {
     void* pixels = nullptr;
     int bytes = 0;
     if (SDL_LockTexture(BetweenTexture, &part, &pixels, &bytes) != 0) return;
-    ComposeBetween(scene, fraction, BetweenColours(Panel, BetweenRgb), scale,
+    ComposeBetween(scene, fraction, BetweenColours(Config.display, BetweenRgb), scale,
                    static_cast<uint32_t*>(pixels), bytes / 4);
     SDL_UnlockTexture(BetweenTexture);
     SDL_Rect to = {fit.x + v.x * fit.w / ScreenWidth, fit.y + v.y * fit.h / ScreenHeight,
@@ -258,6 +267,16 @@ static HostDisplayTiming DisplayTiming() {
     return HostDisplayTiming{1000.0 / hz, SyncedToDisplay};
 }
 
+// The title tells something after the game's name for a few seconds.
+static void TitleNotice(const std::string& text) {
+    if (!Window) return;
+    SDL_SetWindowTitle(Window, (std::string(Title) + " - " + text).c_str());
+    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
+    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+}
+
+static void Note(const char* text, const char*) { TitleNotice(text); }
+
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
     PictureSetOverlay(on);
@@ -279,11 +298,7 @@ static void SaveScreenshot() {
     else
         fprintf(stderr, "murko: cannot save a screenshot %s: %s\n",
                 folder.empty() ? "(no home folder)" : saved.c_str(), strerror(errno));
-    std::string title =
-        std::string(Title) + (ok ? " - screenshot saved in " + folder : " - screenshot not saved");
-    SDL_SetWindowTitle(Window, title.c_str());
-    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
-    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+    TitleNotice(ok ? "screenshot saved in " + folder : "screenshot not saved");
 }
 
 // Desktop fullscreen on or off (never with --windowed).
@@ -292,6 +307,52 @@ static void ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
+}
+
+// The window at a new scale, centred again (a fullscreen window takes it when it leaves).
+static void Rescale(const HostConfig& config) {
+    int scale = WindowScale(config);
+    SDL_SetWindowSize(Window, ScreenWidth * scale, ScreenHeight * scale);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Another renderer for the window; the old one comes back when the new one cannot be made.
+static bool SwitchRenderer(HostRenderer choice) {
+    DropRenderer();
+    if (CreateRenderer(SdlChooseRenderer(choice, false))) return true;
+    DropRenderer();
+    CreateRenderer(SdlChooseRenderer(Config.renderer, false));
+    return false;
+}
+
+// What the settings change while the game runs, applied at once; the picture follows with the
+// next present.
+static bool Configure(const HostConfig& config) {
+    if (!Window) return false;
+    bool ok = config.renderer == Config.renderer || SwitchRenderer(config.renderer);
+    HostConfig applied = config;
+    if (!ok) applied.renderer = Config.renderer;
+    if (config.display != Config.display) PictureRelayout(config.display);
+    if (config.scale != Config.scale) Rescale(config);
+    NeverFullscreen = config.windowed;
+    bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    bool wanted = config.fullscreen && !config.windowed;
+    if (full != wanted &&
+        SDL_SetWindowFullscreen(Window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
+        fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
+    SdlInputConfigure(config);
+    Config = applied;
+    return ok;
+}
+
+// A window: its scale up to the largest that fits the display, fullscreen as it is now.
+static HostOffers Offers() {
+    HostOffers offers = {true, false, 2, false};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        offers.largestScale = ChooseWindowScale(usable.w, usable.h, TitleAllowance);
+    offers.fullscreen = Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return offers;
 }
 
 // Another start asked for this game: the window is restored and raised.
@@ -336,8 +397,9 @@ static bool PollEvent(HostEvent* event) {
 }
 
 const HostBackend* SdlBackend() {
-    static const HostBackend backend = {Open,      Close,           Ticks,       Idle,
-                                        PollEvent, PanelProperties, BeginDraw,   EndDraw,
-                                        SeedTicks, SetOverlay,      ShowBetween, DisplayTiming};
+    static const HostBackend backend = {
+        Open,        Close,        Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
+        EndDraw,     SeedTicks,    SetOverlay, Offers, Configure, SdlInputCapture, Note,
+        ShowBetween, DisplayTiming};
     return &backend;
 }

@@ -7,12 +7,12 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "game/run_state.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
 
-constexpr int HelpPages = 3;          // pages 0, 1 and 2; the last one leads back to the menu
 constexpr int HelpTextX = 4;          // left edge of the lines of pages 0 and 2
 constexpr int HelpFirstRow = 30;      // row of the first line of pages 0 and 2
 constexpr int HelpLineRows = 15;      // rows from one line to the next
@@ -99,9 +99,10 @@ static_assert(LinesFit(RulesLines) && LinesFit(FarewellLines) && LinesFit(Deskto
 
 // One legend line of page 1: a text at x 50 and row y.
 struct LegendLine {
-    int y;
-    const char* text;
+    int y;             // its row
+    const char* text;  // what it says
 };
+// The legend's lines beside each picture of page 1: bone, food, poison, spider, hero.
 static const LegendLine BoneLines[] = {{50, "Collect all 6 bones."}};
 static const LegendLine FoodLines[] = {{90, "Food that will boost"}, {105, "your energy."}};
 static const LegendLine PoisonLines[] = {
@@ -158,6 +159,10 @@ static void HandleHelpTap(std::span<const ScreenItem> button) {
     } else if (InSpeakerCorner(tap.x, tap.y)) {
         ToggleMute();
     }
+}
+
+const char* HelpFault(const GameGlobals& g) {
+    return Within(g.HelpPage, 0, HelpPages - 1) ? nullptr : "the help page is out of range";
 }
 
 void HelpScreen() {

@@ -9,12 +9,14 @@
 #include "core/sound.h"
 #include "game/drawn.h"
 #include "game/level.h"
+#include "game/run_state.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
 
 constexpr double SwingFactor = 0.01745;  // degrees to radians, as the swing has always used it
 constexpr int SwingStep = 3;             // degrees a frame
+constexpr int FullTurn = 360;            // degrees: TransitionAngle counts 0 .. 359 round again
 
 // The nine levels always offered: bands of 32 rows from row 32, each label 8 rows below its top,
 // the last band to the bottom edge. The action is the level chosen, 0-based.
@@ -29,6 +31,8 @@ static const ScreenItem LevelItems[] = {
     RedBand("LEVEL 8", 60, 264, 256, 287, 7, 7),
     RedBand("LEVEL 9", 60, 296, 288, ScreenHeight - 1, 8, 8),
 };
+
+const ScreenItem& FirstLevelItem() { return LevelItems[0]; }
 
 void LevelSelectScreen() {
     memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);
@@ -61,7 +65,7 @@ void LevelCompleteScreen() {
     char label[24];
     snprintf(label, sizeof label, "LEVEL %d", G.Level + 1);
     DrawRedText(label, 62, Drawn.spiders[1].y);
-    G.TransitionAngle = int16_t((G.TransitionAngle + SwingStep) % 360);
+    G.TransitionAngle = int16_t((G.TransitionAngle + SwingStep) % FullTurn);
     DrawBottomButton(OkButton[0]);
     ScreenTap tap;
     if (!TakeScreenTap(OkButton, &tap)) return;
@@ -72,4 +76,9 @@ void LevelCompleteScreen() {
     } else if (InSpeakerCorner(tap.x, tap.y)) {
         ToggleMute();
     }
+}
+
+const char* SwingFault(const GameGlobals& g) {
+    return Within(g.TransitionAngle, 0, FullTurn - 1) ? nullptr
+                                                      : "the level-complete swing is out of range";
 }

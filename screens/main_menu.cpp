@@ -10,13 +10,14 @@
 #include "game/drawn.h"
 #include "game/game_picture.h"
 #include "game/level.h"
+#include "game/run_state.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
 
 constexpr int MenuBackRows = 192;     // rows of the title picture
-constexpr int ChasePassLength = 400;  // MenuChasePos counts 0 .. 398 in steps of 2
+constexpr int ChasePassLength = 400;  // MenuChasePos counts 0 .. 398 in steps of ChaseStep
 constexpr int ChaseSpiderGap = 70;    // the spider runs this far behind the dog
 
 enum : int8_t { MenuPlay, MenuHighScores, MenuHelp, MenuExit };  // what the items do
@@ -28,6 +29,8 @@ static const ScreenItem MenuItems[] = {
     RedBand("HELP", 90, 264, 260, 291, 2, MenuHelp),
     RedBand("EXIT", 90, 296, 292, ScreenHeight - 1, 3, MenuExit),
 };
+
+const ScreenItem& PlayGameItem() { return MenuItems[MenuPlay]; }
 
 // The title picture over rows 0..191, then the panel strip four times down to the bottom.
 static void DrawMenuBackground() {
@@ -59,7 +62,7 @@ static void DrawChase() {
         NoteDrawn(&Drawn.spiders[0], spiderX, ChaseSpiderY, Rand() % SpiderPictures, 0);
         DrawSpiderSprite(Drawn.spiders[0].picture, spiderX, ChaseSpiderY);
     }
-    p = (p + 2) % ChasePassLength;
+    p = (p + ChaseStep) % ChasePassLength;
     G.MenuChasePos = int16_t(p);
     G.MenuDogFrame = int16_t(p / 3 % 2);
     if (p == 0) G.MenuChaseDirection = right ? ChaseLeft : ChaseRight;
@@ -88,6 +91,13 @@ static void HandleMenuTap() {
         ChooseMenuItem(MenuItems[tap.item].action);
     else if (InSpeakerCorner(tap.x, tap.y))
         ToggleMute();
+}
+
+const char* ChaseFault(const GameGlobals& g) {
+    if (!Within(g.MenuChasePos, 0, ChasePassLength - ChaseStep) || g.MenuChasePos % ChaseStep ||
+        !Within(g.MenuChaseDirection, ChaseRight, ChaseLeft) || !Flag(g.MenuDogFrame))
+        return "the menu's chase is out of range";
+    return nullptr;
 }
 
 void MainMenuScreen() {

@@ -1,5 +1,5 @@
 // The score file "Mhighscore.dat": read over the table at start-up, saved after a name entry so
-// that no crash or full disk ever leaves a torn file.
+// that no crash or full disk ever leaves a torn file, and merged when two games share it.
 #include "screens/score_file.h"
 
 #include <cerrno>
@@ -7,39 +7,30 @@
 #include <cstring>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "screens/high_scores.h"
 
-constexpr size_t HighScoreFileBytes = sizeof G.HighScoreTable;   // 200 bytes: ten 20-byte records
-constexpr size_t RecordBytes = sizeof(HighScoreEntry);           // one record of the file
-constexpr int NameField = int(sizeof G.HighScoreTable[0].name);  // 12 bytes, not always terminated
+constexpr size_t RecordBytes = sizeof(HighScoreEntry);  // one record of the file
 
 // --- The file: a byte image of the table, ten records, little-endian ---
 
-static int32_t ReadLe32(const uint8_t* bytes) {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
-}
-
-static void WriteLe32(uint8_t* bytes, int32_t value) {
-    for (int i = 0; i < 4; i++) bytes[i] = uint8_t(uint32_t(value) >> (8 * i));
-}
-
-static void TableToBytes(uint8_t* bytes) {
+static void TableToBytes(const HighScoreEntry* table, uint8_t* bytes) {
     for (int i = 0; i < HighScoreEntries; i++) {
         uint8_t* record = bytes + i * RecordBytes;
-        memcpy(record, G.HighScoreTable[i].name, NameField);
-        WriteLe32(record + 12, G.HighScoreTable[i].score);
-        WriteLe32(record + 16, G.HighScoreTable[i].reserved);
+        memcpy(record, table[i].name, NameField);
+        PutLe32(record + 12, uint32_t(table[i].score));
+        PutLe32(record + 16, uint32_t(table[i].reserved));
     }
 }
 
-static void BytesToTable(const uint8_t* bytes) {
+static void BytesToTable(const uint8_t* bytes, HighScoreEntry* table) {
     for (int i = 0; i < HighScoreEntries; i++) {
         const uint8_t* record = bytes + i * RecordBytes;
-        memcpy(G.HighScoreTable[i].name, record, NameField);
-        G.HighScoreTable[i].score = ReadLe32(record + 12);
-        G.HighScoreTable[i].reserved = ReadLe32(record + 16);
+        memcpy(table[i].name, record, NameField);
+        table[i].score = int32_t(GetLe32(record + 12));
+        table[i].reserved = int32_t(GetLe32(record + 16));
     }
 }
 
@@ -47,9 +38,10 @@ static std::string ScoreFilePath() { return G.ProgramFolder + ScoreFileName; }
 
 // Reads as many bytes of "Mhighscore.dat" as it holds over the table, as they are (a name without
 // its end mark stays so; the screen never reads past the field). A missing file keeps the
-// defaults and is not created here.
+// defaults and is not created here. What killed saves left beside it goes first.
 void LoadHighScores() {
     std::string path = ScoreFilePath();
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -58,12 +50,12 @@ void LoadHighScores() {
         return;
     }
     uint8_t bytes[HighScoreFileBytes];
-    TableToBytes(bytes);
+    TableToBytes(G.HighScoreTable, bytes);
     fread(bytes, 1, sizeof bytes, file);
     if (ferror(file))
         fprintf(stderr, "murko: cannot read high scores %s (%s)\n", path.c_str(), strerror(errno));
     fclose(file);
-    BytesToTable(bytes);
+    BytesToTable(bytes, G.HighScoreTable);
 }
 
 // Writes the table to a temporary file beside "Mhighscore.dat" (or beside the file a link of the
@@ -72,12 +64,47 @@ void LoadHighScores() {
 // and the game goes on.
 void SaveHighScores() {
     uint8_t bytes[HighScoreFileBytes];
-    TableToBytes(bytes);
+    TableToBytes(G.HighScoreTable, bytes);
     std::string path = ScoreFilePath();
     const char* step = SaveFileSafely(path, bytes, sizeof bytes);
     if (!step) return;
-    fprintf(
-        stderr,
+    TellSaveFailure(
         "murko: cannot %s high scores %s (%s); the new entry is kept only until the game ends\n",
         step, path.c_str(), strerror(errno));
+}
+
+// --- Two games' files merged ---
+
+// A file's bytes as LoadHighScores takes them: as many as it holds over the default table.
+static void ReadScoreBytes(const uint8_t* bytes, size_t size, HighScoreEntry* table) {
+    uint8_t image[HighScoreFileBytes];
+    FillDefaultHighScores(table);
+    TableToBytes(table, image);
+    memcpy(image, bytes, size < sizeof image ? size : sizeof image);
+    BytesToTable(image, table);
+}
+
+// Whether a row of base, not yet matched, holds the same 20 bytes as entry; it is matched now.
+static bool MatchRow(const HighScoreEntry* base, bool* matched, const HighScoreEntry& entry) {
+    for (int i = 0; i < HighScoreEntries; i++) {
+        if (matched[i] || memcmp(&base[i], &entry, sizeof entry) != 0) continue;
+        matched[i] = true;
+        return true;
+    }
+    return false;
+}
+
+void MergeHighScoreFiles(const uint8_t* ours, size_t oursSize, const uint8_t* base, size_t baseSize,
+                         const uint8_t* theirs, size_t theirsSize, uint8_t* out) {
+    HighScoreEntry own[HighScoreEntries], known[HighScoreEntries], merged[HighScoreEntries];
+    ReadScoreBytes(ours, oursSize, own);
+    ReadScoreBytes(base, baseSize, known);
+    ReadScoreBytes(theirs, theirsSize, merged);
+    bool matched[HighScoreEntries] = {};
+    for (const HighScoreEntry& entry : own) {
+        if (MatchRow(known, matched, entry)) continue;
+        int at = MakeRoomForScore(merged, entry.score);
+        if (at < HighScoreEntries) merged[at] = entry;
+    }
+    TableToBytes(merged, out);
 }

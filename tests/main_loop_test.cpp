@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/frame_timer.h"
-#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
@@ -15,12 +14,13 @@
 
 namespace {
 
-uint32_t Clock;                      // the fake millisecond clock
-uint32_t IdleStep;                   // how far one HostIdle moves the clock (0: as far as asked)
-std::vector<uint32_t> Presents;      // clock at each present
-std::vector<uint32_t> HandlerCalls;  // clock at each handler call
-int IdleCalls;                       // HostIdle calls so far
-uint8_t Panel[153600];               // the device memory the frames go to
+uint32_t Clock;                  // the fake millisecond clock
+uint32_t IdleStep;               // how far one HostIdle moves the clock (0: as far as asked)
+std::vector<uint32_t> Presents;  // clock at each present
+int SlowFrame;                   // present that takes 50 ms (-1: none)
+int QuitAfter;                   // present after which the run asks to quit
+int IdleCalls;                   // HostIdle calls so far
+uint8_t Panel[153600];           // the device memory the frames go to
 
 bool Open(const HostConfig&) { return true; }
 void Close() {}
@@ -33,20 +33,20 @@ bool Poll(HostEvent*) { return false; }
 HostDisplayProperties Props() { return {16, 2, 480}; }
 uint8_t* Begin() {
     Presents.push_back(Clock);
+    if (int(Presents.size()) == SlowFrame) Clock += 50;
+    if (int(Presents.size()) == QuitAfter) G.QuitRequested = 1;
     return Panel;
 }
 void End() {}
-const HostBackend FakeClock = {Open,  Close, Ticks, Idle,    Poll,    Props,
-                               Begin, End,   Ticks, nullptr, nullptr, nullptr};
+const HostBackend FakeClock = {Open, Close, Ticks, Idle, Poll, Props, Begin, End, Ticks, nullptr};
 
-// Frames run from a clock at start, until the handler has been called `frames` times and asks to
-// quit.
+// Frames run from a clock at start, until `frames` have been presented and the last asks to quit.
 struct LoopCase {
     const char* name;
     uint32_t start;     // clock when the loop begins (the frame timer starts there too)
     uint32_t idleStep;  // clock granularity of one idle pass
-    int slowFrame;      // handler call that takes 50 ms (-1: none)
-    int frames;         // handler calls before quitting
+    int slowFrame;      // frame that takes 50 ms (-1: none)
+    int frames;         // frames before quitting
 };
 
 // A quiet start: the fake clock's host, a 16-bit panel, no script, no options.
@@ -62,25 +62,16 @@ void ResetLoop(uint32_t start) {
     Clock = start;
     G.FrameStartTick = start;
     Presents.clear();
-    HandlerCalls.clear();
     IdleCalls = 0;
 }
 
 void RunLoop(const LoopCase& c) {
     ResetLoop(c.start);
-    G.ScreenState = ScreenGame;
+    G.ScreenState = -1;  // no screen: the loop alone
     IdleStep = c.idleStep;
-    static int slowFrame, frames;
-    slowFrame = c.slowFrame;
-    frames = c.frames;
-    const ScreenHandler game = ScreenHandlers[ScreenGame];
-    ScreenHandlers[ScreenGame] = [] {
-        HandlerCalls.push_back(Clock);
-        if (int(HandlerCalls.size()) == slowFrame) Clock += 50;
-        if (int(HandlerCalls.size()) == frames) G.QuitRequested = 1;
-    };
+    SlowFrame = c.slowFrame;
+    QuitAfter = c.frames;
     while (GameStep()) GameRest();
-    ScreenHandlers[ScreenGame] = game;
 }
 
 }  // namespace
@@ -106,16 +97,15 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
     for (const LoopCase& c : cases) {
         RunLoop(c);
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(int(HandlerCalls.size()), c.frames);
-        EXPECT_EQ(HandlerCalls[0], c.start + 31);
-        for (int i = 1; i < c.frames; i++) {
-            uint32_t gap = HandlerCalls[i] - HandlerCalls[i - 1];
-            EXPECT_EQ(gap, i == c.slowFrame ? 50u : 31u)
-                << "between handler calls " << i << " and " << i + 1;
-        }
         // Quitting: the frame that asked is still presented, the next frame start ends the loop.
-        EXPECT_EQ(Presents.size(), HandlerCalls.size());
+        ASSERT_EQ(int(Presents.size()), c.frames);
         EXPECT_EQ(G.FrameCount, uint32_t(c.frames));
+        EXPECT_EQ(Presents[0], c.start + 31);
+        for (int i = 1; i < c.frames; i++) {
+            uint32_t gap = Presents[i] - Presents[i - 1];
+            EXPECT_EQ(gap, i == c.slowFrame ? 50u : 31u)
+                << "between frames " << i << " and " << i + 1;
+        }
         // A 1 ms clock: each frame start (the quitting one too) rests 31 passes, no spinning.
         if (c.idleStep == 1 && c.slowFrame < 0) {
             EXPECT_EQ(IdleCalls, (c.frames + 1) * 31);
@@ -123,26 +113,31 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
     }
 }
 
-// The clock of a host its display wakes: frames at 31 ms of the page's time on any display,
-// never two in one pass unless owed, and no catching up after a stall.
+// The clock of a host its display wakes: frames at 31 ms of the page's time (times the speed of
+// a run watched fast) on any display, never two in one pass unless owed, and no catching up after
+// a stall of the page's own time.
 TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
     const struct {
         double passMs;  // time from one pass to the next
         int passes;
+        int speed;   // the page's time counted this many times over
         int frames;  // frames due in all
         int most;    // most due in one pass
     } cases[] = {
-        {1000.0 / 60, 600, 323, 1},
-        {1000.0 / 144, 1440, 323, 1},
-        {1000.0 / 30, 300, 322, 2},
-        {300, 10, 10, 1},
-        {40, 5, 6, 2},
+        {1000.0 / 60, 600, 1, 323, 1},    // 60 Hz
+        {1000.0 / 144, 1440, 1, 323, 1},  // 144 Hz
+        {1000.0 / 30, 300, 1, 322, 2},    // a slow display: two in a pass when owed
+        {1000.0 / 60, 600, 4, 1289, 3},   // watched at 4x
+        {300, 10, 1, 10, 1},              // stalls: one frame each
+        {200, 10, 8, 465, 52},            // 8x: no stall, however far the game's clock goes
+        {300, 10, 8, 10, 1},              // stalls at 8x
+        {40, 5, 1, 6, 2},                 // the carry over
     };
     for (const auto& c : cases) {
         FrameClock clock = {-1, FrameGateMs + 1};  // the first frame due at the first pass
         int frames = 0, most = 0;
         for (int i = 0; i < c.passes; i++) {
-            int due = FramesOwed(&clock, 5000 + i * c.passMs);
+            int due = FramesOwed(&clock, 5000 + i * c.passMs, c.speed);
             frames += due;
             most = std::max(most, due);
         }

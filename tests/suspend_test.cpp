@@ -114,6 +114,12 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
          0, ""},
         {"screen out of range", [](GameGlobals& g, int) { g.ScreenState = 9; }, 0, ""},
         {"size outside the grid", [](GameGlobals& g, int) { g.MazeWidth = 101; }, 0, ""},
+        // Each screen's own check, at the first value past its bound.
+        {"menu chase", [](GameGlobals& g, int) { g.MenuChasePos = 400; }, 0, ""},
+        {"key row", [](GameGlobals& g, int) { g.LastKeyRow = 4; }, 0, ""},
+        {"help page", [](GameGlobals& g, int) { g.HelpPage = 3; }, 0, ""},
+        {"swing", [](GameGlobals& g, int) { g.TransitionAngle = 360; }, 0, ""},
+        {"highlight", [](GameGlobals& g, int) { g.HighlightItem = -1; }, 0, ""},
     };
     for (const auto& c : cases) {
         std::string bytes = c.bytes;
