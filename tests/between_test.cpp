@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/motion.h"
+#include "app/pause.h"
+#include "app/settings_screen.h"
 #include "app/shell.h"
 #include "core/globals.h"
 #include "game/drawn.h"
@@ -82,6 +84,9 @@ bool NearSprite(const BetweenScene& s, int x, int y) {
     }
     return false;
 }
+
+bool Overlay = false;  // the host shows an overlay
+int Shown = 0;         // pictures between frames it was given
 
 }  // namespace
 
@@ -179,4 +184,31 @@ TEST(Between, HalfWayTheMazeAndTheRunnersHaveGoneHalfTheirStep) {
                 }
         });
     }
+}
+
+// While the pause or the settings show, no picture between frames is shown, on the desktop's
+// loop or the page's; once they go, the game's own picture is back and so are they.
+TEST(Between, NoneOverThePauseOrTheSettings) {
+    IN_CHILD({
+        Start(Walk, "9", "smooth");
+        RunTo(60);
+        static HostBackend host = *HeadlessBackend();
+        host.overlay = [](bool on) { Overlay = on; };
+        host.showBetween = [](const BetweenScene& scene, double) {
+            CHECK(!Overlay && !memcmp(scene.picture, G.BackBuffer, sizeof G.BackBuffer));
+            Shown++;
+        };
+        HostUse(&host);
+        double now = 1000;
+        for (bool settings : {false, true}) {
+            settings ? OpenSettings(false, false) : PauseGame();
+            for (int pass = 0; pass < 20; pass++, now += 8) GameAnimationFrame(now, 1), GameStep();
+            CHECK(Overlay && Shown == 0);
+            settings ? CloseSettings() : ResumeGame();
+            CHECK(!Overlay);
+            GameAnimationFrame(now += 40, 1);
+            CHECK(Shown == 1);
+            Shown = 0;
+        }
+    });
 }
