@@ -1,6 +1,7 @@
 // The screens: all the shell knows of each, one row a screen, in ScreenState order.
 #include "app/screen_table.h"
 
+#include "core/input.h"
 #include "game/game_frame.h"
 #include "game/run_state.h"
 #include "screens/help.h"
@@ -48,11 +49,13 @@ void ListScreens(FILE* out) {
         fprintf(out, "%d %s %d\n", row.state, row.name, row.pages);
 }
 
-// Every screen's fields are checked whichever is shown: a run carries them all along.
+// Every screen's fields are checked whichever is shown: a run carries them all along, with the
+// input latched.
 const char* StateFault(const GameGlobals& g) {
     for (const ScreenRow& screen : ScreenTable) {
         const char* fault = screen.check ? screen.check(g) : nullptr;
         if (fault) return fault;
     }
-    return HighlightFault(g);
+    const char* fault = HighlightFault(g);
+    return fault ? fault : InputFault(g);
 }

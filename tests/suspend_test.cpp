@@ -113,10 +113,17 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
          },
          0, ""},
         {"screen out of range", [](GameGlobals& g, int) { g.ScreenState = 9; }, 0, ""},
+        {"hero off his step grid", [](GameGlobals& g, int) { g.HeroX++; }, 0, ""},  // 89, right
+        {"frame count", [](GameGlobals& g, int) { g.FrameCount = FrameCountMax + 1; }, 0, ""},
+        {"another level's maze", [](GameGlobals& g, int) { g.Level = 5; }, 0, ""},
+        {"spider strength", [](GameGlobals& g, int) { g.SpiderTable[0].strength = 70; }, 0, ""},
+        {"camera", [](GameGlobals& g, int) { g.CameraX = g.HeroX; }, 0, ""},
+        {"tap", [](GameGlobals& g, int) { g.TapPosY = ScreenHeight; }, 0, ""},
         {"size outside the grid", [](GameGlobals& g, int) { g.MazeWidth = 101; }, 0, ""},
         // Each screen's own check, at the first value past its bound.
         {"menu chase", [](GameGlobals& g, int) { g.MenuChasePos = 400; }, 0, ""},
         {"key row", [](GameGlobals& g, int) { g.LastKeyRow = 4; }, 0, ""},
+        {"name", [](GameGlobals& g, int) { g.EnteredName[11] = 'a'; }, 0, ""},
         {"help page", [](GameGlobals& g, int) { g.HelpPage = 3; }, 0, ""},
         {"swing", [](GameGlobals& g, int) { g.TransitionAngle = 360; }, 0, ""},
         {"highlight", [](GameGlobals& g, int) { g.HighlightItem = -1; }, 0, ""},
