@@ -68,6 +68,7 @@ static void FindSuspendedRun() {
 static void TakeUpSuspendedRun() {
     if (!RunPending()) return;
     TakeUpRun();
+    if (Options.mute) G.SoundOn = 0;  // the command line wins over the run's own switch
     SwitchMusic(G.GameMusic);
     if (PauseAllowed()) PauseGame();
 }

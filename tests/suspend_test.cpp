@@ -50,6 +50,9 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
         // Taken up, the run shows the picture it was put away with (and is put away again).
         ASSERT_EQ(t.Run("--resume @s.dat --frames 1 --screenshot @r.png"), 0);
         EXPECT_EQ(t["s.png"], t["r.png"]);
+        t.Write("m.dat", t["s.dat"]);  // --mute wins over the run's own sound switch
+        ASSERT_EQ(t.Run("--resume @m.dat --mute --frames 1 --dump-state @m.json"), 0);
+        EXPECT_EQ(Field(t["m.json"], "SoundOn"), 0);
         ASSERT_EQ(t.Run("--input @after.txt --resume @s.dat --record @b.rec --dump-state @b.json "
                         "--screenshot @b.png --seed 1" +
                         frames),
