@@ -11,15 +11,15 @@
 #include "screens/main_menu.h"
 #include "screens/name_entry.h"
 
-// state, name, handler, check, pages, in a run, takes text
+// state, name, handler, check, pages, in a run, takes text, enters the score
 constexpr ScreenRow ScreenTable[ScreenCount] = {
-    {ScreenGame, "game", GameFrame, RunStateFault, 1, true, false},
-    {ScreenHighScores, "high-scores", HighScoreScreen, nullptr, 1, false, false},
-    {ScreenMainMenu, "main-menu", MainMenuScreen, ChaseFault, 1, false, false},
-    {ScreenNewHighScore, "name-entry", NewHighScoreScreen, NameEntryFault, 1, false, true},
-    {ScreenHelp, "help", HelpScreen, HelpFault, HelpPages, false, false},
-    {ScreenLevelSelect, "level-select", LevelSelectScreen, nullptr, 1, false, false},
-    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, SwingFault, 1, true, false},
+    {ScreenGame, "game", GameFrame, RunStateFault, 1, true, false, false},
+    {ScreenHighScores, "high-scores", HighScoreScreen, nullptr, 1, false, false, false},
+    {ScreenMainMenu, "main-menu", MainMenuScreen, ChaseFault, 1, false, false, false},
+    {ScreenNewHighScore, "name-entry", NewHighScoreScreen, NameEntryFault, 1, true, true, true},
+    {ScreenHelp, "help", HelpScreen, HelpFault, HelpPages, false, false, false},
+    {ScreenLevelSelect, "level-select", LevelSelectScreen, nullptr, 1, false, false, false},
+    {ScreenLevelComplete, "level-complete", LevelCompleteScreen, SwingFault, 1, true, false, false},
 };
 
 static_assert(
@@ -43,6 +43,13 @@ bool ScreenTakesText() {
     const ScreenRow* row = ScreenOf(G.ScreenState);
     return row && row->takesText;
 }
+
+bool ScreenEntersScore() {
+    const ScreenRow* row = ScreenOf(G.ScreenState);
+    return row && row->entersScore;
+}
+
+MODULE* RunMusic() { return ScreenEntersScore() ? G.MenuMusic : G.GameMusic; }
 
 void ListScreens(FILE* out) {
     for (const ScreenRow& row : ScreenTable)

@@ -11,6 +11,8 @@
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/recording.h"
+#include "app/run_keeper.h"
+#include "app/screen_table.h"
 #include "app/script.h"
 #include "app/sound_startup.h"
 #include "app/state_dump.h"
@@ -22,11 +24,12 @@
 #include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
+#include "screens/name_entry.h"
 
 constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must be fed from here
 
 static std::string SuspendPath;     // where a run is put away and found again; "" for nowhere
-static bool SuspendOnDisk = false;  // that file holds this session's run, taken up or saved
+static bool SuspendOnDisk = false;  // that file holds the run found there at start-up
 
 // Reads --input or --play; false (after a message) stops the program.
 static bool LoadInputScript() {
@@ -64,13 +67,16 @@ static void FindSuspendedRun() {
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 
-// The run found at start-up comes back where it was, with its music; a window shows it paused.
+// The run found at start-up comes back where it was, with its screen's music, muted by --mute;
+// a window shows it paused. From now on the run is kept in the suspend file.
 static void TakeUpSuspendedRun() {
-    if (!RunPending()) return;
-    TakeUpRun();
-    if (Options.mute) G.SoundOn = 0;  // the command line wins over the run's own switch
-    SwitchMusic(G.GameMusic);
-    if (PauseAllowed()) PauseGame();
+    if (RunPending()) {
+        TakeUpNameEntry(TakeUpRun());
+        if (Options.mute) G.SoundOn = 0;
+        SwitchMusic(RunMusic());
+        if (PauseAllowed() && RunInProgress()) PauseGame();
+    }
+    KeepRunsIn(SuspendPath, SuspendOnDisk);
 }
 
 // The panel's layout and the host's keys, once the host is open.
@@ -152,18 +158,14 @@ bool GameStep() {
     if (FrameElapsedMs() <= FrameGateMs) return true;
     StartFrameTimer();
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
+    SettleRunBeforeFrame();
     RunFrame();
     AdvanceSoundTime(FrameGateMs + 1);
-    if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
-        ForgetRunFile(SuspendPath);
-        SuspendOnDisk = false;
-    }
+    KeepRunAfterFrame();
     return true;
 }
 
-void GameSuspend() {
-    if (!SuspendPath.empty() && RunInProgress()) SuspendOnDisk = SaveRunFile(SuspendPath);
-}
+void GameSuspend() { PutRunAwayNow(); }
 
 // Not due: rest until the frame is, waking often enough to feed a mixer that needs it.
 uint32_t GameRestMs() {
@@ -192,6 +194,7 @@ int GameStop() {
     if (GamePaused()) ResumeGame();
     AllowPause(false);
     GameSuspend();
+    StopKeeping();
     WriteRunOutputs();
     ShutdownSound();
     FreeResources();

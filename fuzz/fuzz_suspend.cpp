@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> file(SuspendFileMax);
     const char* why = nullptr;
     if (CheckRunBytes(data, size, &why)) PlayOn(size);
-    size_t packed = PackState(data, size, file.data());
+    size_t packed = PackState(data, size, 0, file.data());
     if (packed && CheckRunBytes(file.data(), packed, &why)) PlayOn(size);
     return 0;
 }

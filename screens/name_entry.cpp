@@ -228,6 +228,12 @@ const char* NameEntryFault(const GameGlobals& g) {
     return nullptr;
 }
 
+void TakeUpNameEntry(bool scoresSaved) {
+    if (G.ScreenState != ScreenNewHighScore || !scoresSaved) return;
+    for (const HighScoreEntry& entry : G.HighScoreTable)
+        if (entry.score == G.Score) G.ScreenState = ScreenHighScores;
+}
+
 void NewHighScoreScreen() {
     char score[16];
     memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);

@@ -3,7 +3,10 @@
 // goes at the next start or when the file is forgotten.
 #include <signal.h>
 
+#include "app/run_keeper.h"
+#include "app/shell.h"
 #include "app/suspend.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "screens/score_file.h"
@@ -26,10 +29,22 @@ const struct {
 
 SaveCall FaultAt;  // the call a child's save is stopped at
 bool Kill;         // killed there, or the call fails
+int KillSave;      // the save (counted from 1) whose call kills; 0 any
+int Saves;         // saves begun so far
 
 int Fault(SaveCall call) {
-    if (call == FaultAt && Kill) raise(SIGKILL);
-    return call == FaultAt ? ENOSPC : 0;
+    Saves += call == SaveCallOpen;
+    if (call == FaultAt && Kill && (!KillSave || KillSave == Saves)) raise(SIGKILL);
+    return call == FaultAt && !KillSave ? ENOSPC : 0;
+}
+
+// Entries of the score file in folder with the score.
+int Entries(const TestFolder& t, int score) {
+    const std::string file = t["Mhighscore.dat"];
+    int n = 0;
+    for (size_t at = 12; at + 4 <= file.size(); at += sizeof(HighScoreEntry))
+        n += GetLe32(reinterpret_cast<const uint8_t*>(file.data() + at)) == uint32_t(score);
+    return n;
 }
 
 // Temporary files in the folder.
@@ -76,4 +91,44 @@ TEST(SaveSafety, EveryStepOfASaveKilledOrFailedLeavesTheOldFileOrTheNewWhole) {
                 file.save();
                 EXPECT_EQ(after, renamed ? t[file.name] : old);
             }
+}
+
+// A kept run (seed 2: the dog dies on level 1, its score is typed in) killed on the name entry, or
+// before or after the rename of any of its saves (the level's start, every beat of play, the name
+// entry's opening and name, the score table), goes on when started again from its last whole
+// suspend file, and its score reaches the table once: only a kill before the first rename, the
+// level's start, leaves nothing of it.
+TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
+    const TestFolder t("kept", true);
+    t.Write("go.txt", "2 tap 100 200\n5 tap 100 40\n6000 type 90\n6010 type 13\n");
+    t.Write("on.txt", "6100 type 89\n6110 type 13\n");
+    ASSERT_EQ(t.Run("--seed 2 --input @go.txt --frames 6020 --dump-state @d.json"), 0);
+    const int score = int(Field(t["d.json"], "Score"));
+    const std::string go = t.path / "go.txt", at = t.path, resume = at + "/s.dat";
+    const char* argv[] = {"murko",    "--headless",   "--audio",  "nosound", "--data",
+                          at.c_str(), "--seed",       "2",        "--input", go.c_str(),
+                          "--resume", resume.c_str(), "--frames", "6020"};
+    int status = 0;  // the last run's: killed, or it ran out of saves to kill
+    // The run killed at a call of a save, or at a frame; the entries of its score once taken up.
+    auto killed = [&](int save, SaveCall call, uint32_t frame) {
+        fs::remove(t.path / "Mhighscore.dat"), fs::remove(t.path / "s.dat");
+        if (fork() == 0) {
+            FaultAt = call, Kill = true, KillSave = save, SaveFileFault = Fault;
+            G.FrameCount = 0;  // as a new process starts
+            if (GameStart(int(std::size(argv)), const_cast<char**>(argv), nullptr) < 0)
+                for (; GameStep(); GameRest())
+                    if (G.FrameCount == frame) raise(SIGKILL);
+            _exit(GameStop());
+        }
+        wait(&status);
+        EXPECT_EQ(t.Run("--resume @s.dat --input @on.txt --frames 6200"), 0);
+        return Entries(t, score);
+    };
+    EXPECT_EQ(killed(0, SaveCallCount, 5900), 1) << "killed on the name entry";
+    int save = 1;
+    for (status = SIGKILL; status != 0; save++)
+        for (SaveCall call : {SaveCallWrite, SaveCallSyncFolder})
+            EXPECT_EQ(killed(save, call, 0), save > 1 || call != SaveCallWrite)
+                << "save " << save << " call " << call;
+    EXPECT_GT(save, 6020 / int(KeepEveryFrames) + 4) << "the beats, the level, the name, the table";
 }

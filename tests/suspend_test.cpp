@@ -62,8 +62,9 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
         // The recording holds the run it resumed, so it replays the same.
         ASSERT_EQ(t.Run("--play @b.rec --dump-state @c.json" + frames), 0);
         EXPECT_EQ(WithoutTick(t["b.json"]), WithoutTick(t["c.json"]));
-        // A run still going is put away again; one left by the exit icon leaves no file.
-        bool going = t["b.json"].find("\"ScreenState\": 0,") != std::string::npos;
+        // A run still going (on the name entry too) is put away again; one left by the exit icon
+        // leaves no file.
+        bool going = t["b.json"].find("\"ScreenState\": 2,") == std::string::npos;
         EXPECT_EQ(fs::exists(t.path / "s.dat"), going);
     }
 }
