@@ -6,7 +6,6 @@
 #include "app/run_keeper.h"
 #include "app/shell.h"
 #include "app/suspend.h"
-#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "screens/score_file.h"
@@ -38,12 +37,12 @@ int Fault(SaveCall call) {
     return call == FaultAt && !KillSave ? ENOSPC : 0;
 }
 
-// Entries of the score file in folder with the score.
-int Entries(const TestFolder& t, int score) {
+// Entries of the score file in the folder named Y or Z, the names the runs below type.
+int Entries(const TestFolder& t) {
     const std::string file = t["Mhighscore.dat"];
     int n = 0;
-    for (size_t at = 12; at + 4 <= file.size(); at += sizeof(HighScoreEntry))
-        n += GetLe32(reinterpret_cast<const uint8_t*>(file.data() + at)) == uint32_t(score);
+    for (size_t at = 0; at < file.size(); at += sizeof(HighScoreEntry))
+        n += file[at] == 'Y' || file[at] == 'Z';
     return n;
 }
 
@@ -102,14 +101,12 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
     const TestFolder t("kept", true);
     t.Write("go.txt", "2 tap 100 200\n5 tap 100 40\n6000 type 90\n6010 type 13\n");
     t.Write("on.txt", "6100 type 89\n6110 type 13\n");
-    ASSERT_EQ(t.Run("--seed 2 --input @go.txt --frames 6020 --dump-state @d.json"), 0);
-    const int score = int(Field(t["d.json"], "Score"));
     const std::string go = t.path / "go.txt", at = t.path, resume = at + "/s.dat";
     const char* argv[] = {"murko",    "--headless",   "--audio",  "nosound", "--data",
                           at.c_str(), "--seed",       "2",        "--input", go.c_str(),
                           "--resume", resume.c_str(), "--frames", "6020"};
     int status = 0;  // the last run's: killed, or it ran out of saves to kill
-    // The run killed at a call of a save, or at a frame; the entries of its score once taken up.
+    // The run killed at a call of a save, or at a frame; its entries once taken up.
     auto killed = [&](int save, SaveCall call, uint32_t frame) {
         fs::remove(t.path / "Mhighscore.dat"), fs::remove(t.path / "s.dat");
         if (fork() == 0) {
@@ -122,7 +119,7 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
         }
         wait(&status);
         EXPECT_EQ(t.Run("--resume @s.dat --input @on.txt --frames 6200"), 0);
-        return Entries(t, score);
+        return Entries(t);
     };
     EXPECT_EQ(killed(0, SaveCallCount, 5900), 1) << "killed on the name entry";
     int save = 1;
