@@ -49,7 +49,10 @@ bool ScreenEntersScore() {
     return row && row->entersScore;
 }
 
-MODULE* RunMusic() { return ScreenEntersScore() ? G.MenuMusic : G.GameMusic; }
+MODULE* ScreenMusic() {
+    const ScreenRow* row = ScreenOf(G.ScreenState);
+    return row && row->inRun && !row->entersScore ? G.GameMusic : G.MenuMusic;
+}
 
 void ListScreens(FILE* out) {
     for (const ScreenRow& row : ScreenTable)

@@ -73,7 +73,7 @@ static void TakeUpSuspendedRun() {
     if (RunPending()) {
         TakeUpNameEntry(TakeUpRun());
         if (Options.mute) G.SoundOn = 0;
-        SwitchMusic(RunMusic());
+        SwitchMusic(ScreenMusic());
         if (PauseAllowed() && RunInProgress()) PauseGame();
     }
     KeepRunsIn(SuspendPath, SuspendOnDisk);

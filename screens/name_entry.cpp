@@ -231,7 +231,7 @@ const char* NameEntryFault(const GameGlobals& g) {
 void TakeUpNameEntry(bool scoresSaved) {
     if (G.ScreenState != ScreenNewHighScore || !scoresSaved) return;
     for (const HighScoreEntry& entry : G.HighScoreTable)
-        if (entry.score == G.Score) G.ScreenState = ScreenHighScores;
+        if (entry.score == G.Score) G.ScreenState = ScreenMainMenu;
 }
 
 void NewHighScoreScreen() {
