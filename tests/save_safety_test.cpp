@@ -3,6 +3,8 @@
 // goes at the next start or when the file is forgotten.
 #include <signal.h>
 
+#include <thread>
+
 #include "app/run_keeper.h"
 #include "app/shell.h"
 #include "app/suspend.h"
@@ -26,14 +28,16 @@ const struct {
      [] { ForgetRunFile(G.ProgramFolder + SuspendFileName); }},
 };
 
-SaveCall FaultAt;  // the call a child's save is stopped at
-bool Kill;         // killed there, or the call fails
-int KillSave;      // the save (counted from 1) whose call kills; 0 any
-int Saves;         // saves begun so far
+SaveCall FaultAt;      // the call a child's save is stopped at
+bool Kill;             // killed there, or the call fails
+int KillSave;          // the save (counted from 1) whose call kills; 0 any; -1 the score table's
+int Saves;             // saves begun so far
+std::thread::id Main;  // the thread that saves the score table: a run's saves have their own
 
 int Fault(SaveCall call) {
     Saves += call == SaveCallOpen;
-    if (call == FaultAt && Kill && (!KillSave || KillSave == Saves)) raise(SIGKILL);
+    const bool table = KillSave < 0 && std::this_thread::get_id() == Main;
+    if (call == FaultAt && Kill && (!KillSave || KillSave == Saves || table)) raise(SIGKILL);
     return call == FaultAt && !KillSave ? ENOSPC : 0;
 }
 
@@ -111,6 +115,7 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
         fs::remove(t.path / "Mhighscore.dat"), fs::remove(t.path / "s.dat");
         if (fork() == 0) {
             FaultAt = call, Kill = true, KillSave = save, SaveFileFault = Fault;
+            Main = std::this_thread::get_id();
             G.FrameCount = 0;  // as a new process starts
             if (GameStart(int(std::size(argv)), const_cast<char**>(argv), nullptr) < 0)
                 for (; GameStep(); GameRest())
@@ -122,6 +127,7 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
         return Entries(t);
     };
     EXPECT_EQ(killed(0, SaveCallCount, 5900), 1) << "killed on the name entry";
+    EXPECT_EQ(killed(-1, SaveCallSyncFolder, 0), 1) << "killed once the table was saved";
     int save = 1;
     for (status = SIGKILL; status != 0; save++)
         for (SaveCall call : {SaveCallWrite, SaveCallSyncFolder})
