@@ -88,6 +88,8 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
     for (const std::string& bytes :
          {good.substr(0, 30), damaged, good.substr(0, 8) + '\x01' + good.substr(9)})
         EXPECT_FALSE(check(bytes)) << "short, damaged, another version";
+    EXPECT_TRUE(check(good.substr(0, 8) + '\x02' + good.substr(9, 11) + good.substr(24)))
+        << "the version before, with no table mark";
     // Each case spoils the run G holds (its hero walking right from x 88, spider 0 roaming).
     const struct {
         const char* name;
