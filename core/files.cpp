@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
 constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
@@ -76,6 +77,10 @@ const char* ReadFailure(int err) {
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
 int (*SaveFileFault)(SaveCall call) = nullptr;
+
+// One save at a time: a save of the run may be under way on another thread, and the file-size
+// signal's action is the whole process's.
+static std::mutex SaveLock;
 
 // Whether the save may go on to call; false with errno set where a test fails it.
 static bool CallAllowed(SaveCall call) {
@@ -207,6 +212,7 @@ static void RemoveStaleTemps(const std::string& target) {
 void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }
 
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
+    std::lock_guard<std::mutex> hold(SaveLock);
     std::string target = SaveTarget(path);
     std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     const char* step = "create the folder for";
@@ -231,6 +237,7 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
 }
 
 void TellSaveFailure(const char* format, ...) {
+    std::lock_guard<std::mutex> hold(SaveLock);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
     va_list args;

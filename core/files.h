@@ -19,7 +19,8 @@ const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
 // "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
 // links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders
 // are made (0700) and the temporary files of killed saves are cleared away. nullptr on success,
-// else the step that failed ("create the folder for", "write", "replace") with errno set.
+// else the step that failed ("create the folder for", "write", "replace") with errno set. Any
+// thread may save: saves take turns.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
 // Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.

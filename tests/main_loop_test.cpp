@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
@@ -110,4 +111,13 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
             EXPECT_EQ(IdleCalls, (c.frames + 1) * 31);
         }
     }
+}
+
+TEST_F(FrameLoop, TheFrameCountStopsAtItsLast) {
+    ResetLoop(1000);
+    G.ScreenState = -1;
+    G.FrameCount = FrameCountMax - 1;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(G.FrameCount, FrameCountMax);
 }
