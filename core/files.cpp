@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/temp_files.h"
+
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
 
 // The player's own links are followed (a data folder of links, settings kept in another folder);
@@ -52,12 +54,31 @@ const char* ReadFailure(int err) {
     return strerror(err);
 }
 
+FILE* CreateNewFile(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file && fd >= 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+bool SyncFile(FILE* file) { return fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+bool SameFile(const char* a, const char* b) {
+    struct stat one, other;
+    return stat(a, &one) == 0 && stat(b, &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
 ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = write;
 
-// Creates every missing folder of a path ending in '/'; false when one cannot be made.
-static bool MakeFolders(const std::string& folder) {
+// Missing folders are made private (0700); false when one cannot be made.
+bool MakeFolders(const std::string& folder) {
     for (size_t at = 1; at < folder.size(); at++) {
         if (folder[at] != '/') continue;
         std::string part = folder.substr(0, at);
@@ -114,6 +135,13 @@ static void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+bool MoveFileOver(const char* from, const char* to) {
+    if (rename(from, to) != 0) return false;
+    const char* slash = strrchr(to, '/');
+    SyncFolder(slash ? std::string(to, slash + 1) : "./");
+    return true;
+}
+
 // The file a save replaces: the one named, or the file it links to when the link is the player's
 // own, so that the link stays a link. Another user's link is replaced, not followed.
 static std::string SaveTarget(const std::string& path) {
@@ -124,15 +152,6 @@ static std::string SaveTarget(const std::string& path) {
     std::string target = real ? real : path;
     free(real);
     return target;
-}
-
-// "NAME.PID.tmp": a save's temporary file; true with the process id when name is one of target's.
-static bool IsTempOf(const char* name, const std::string& base, long* pid) {
-    if (strncmp(name, base.c_str(), base.size()) || name[base.size()] != '.') return false;
-    const char* digits = name + base.size() + 1;
-    char* end = nullptr;
-    *pid = strtol(digits, &end, 10);
-    return *digits >= '0' && *digits <= '9' && !strcmp(end, ".tmp") && *pid > 0;
 }
 
 // A save killed mid-write leaves its temporary file behind: those of games no longer running go.
@@ -154,14 +173,13 @@ static void RemoveStaleTemps(const std::string& folder, const std::string& base)
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
     std::string target = SaveTarget(path);
     std::string folder = target.substr(0, target.rfind('/') + 1);
-    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
+    std::string temp = TempFileFor(target, getpid());
     const char* step = "create the folder for";
     bool ok = MakeFolders(path.substr(0, path.rfind('/') + 1));
     if (ok)
         step = "write", ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
-    if (ok) step = "replace", ok = rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) step = "replace", ok = MoveFileOver(temp.c_str(), target.c_str());
     if (ok) {
-        SyncFolder(folder.empty() ? "." : folder);
         RemoveStaleTemps(folder.empty() ? "./" : folder, target.substr(folder.size()));
         return nullptr;
     }

@@ -19,6 +19,20 @@ FILE* OpenForReading(const char* path);
 
 const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
 
+// Creates path as a new file for writing ("wb"): never an existing name, never through a link.
+// nullptr with errno set (EEXIST: the name is taken).
+FILE* CreateNewFile(const char* path);
+
+bool SyncFile(FILE* file);  // its bytes flushed through to the disk; false with errno set
+
+// Renames from over to, replacing it whole, and waits until the new name is on the disk; false
+// with errno set, to left as it was.
+bool MoveFileOver(const char* from, const char* to);
+
+bool SameFile(const char* a, const char* b);  // both name one existing file, by whatever names
+
+bool MakeFolders(const std::string& folder);  // every missing folder of a path ending in '/'
+
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
 // "NAME.PID.tmp" beside it (beside the file a link of the player's own names, so the link stays),
 // with the old file's mode, flushed to the disk and renamed over it; missing folders are made

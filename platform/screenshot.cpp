@@ -1,9 +1,7 @@
 // F12's screenshots: the player's pictures folder (or the game's data folder) and the PNG files.
 #include "platform/screenshot.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,14 +53,6 @@ static std::string UserDirsPictures(const std::string& home) {
     return found == home ? "" : found;
 }
 
-// Makes every missing folder of path (ending in '/').
-static bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at < path.size(); at++)
-        if (path[at] == '/' && mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return true;
-}
-
 std::string ScreenshotFolder() {
     std::string home = Env("HOME");
     if (home.empty() || home[0] != '/') return "";
@@ -85,28 +75,20 @@ static std::string ShotName(const char* stamp, int attempt, int scale) {
     return name + ".png";
 }
 
-// A file made new: never an existing name, never through a link; nullptr with errno set.
-static FILE* CreateNew(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!file && fd >= 0) close(fd);
-    return file;
-}
-
 // Makes the plain file and, when scale > 1, the scaled one under the first pair of free names.
 static bool CreatePair(const std::string& folder, const char* stamp, int scale, std::string* plain,
                        std::string* scaled, FILE** plainFile, FILE** scaledFile) {
     for (int attempt = 1; attempt <= NameAttempts; attempt++) {
         *plain = folder + ShotName(stamp, attempt, 1);
         *scaled = folder + ShotName(stamp, attempt, scale);
-        *plainFile = CreateNew(*plain);
+        *plainFile = CreateNewFile(plain->c_str());
         if (*plainFile && scale == 1) return true;
-        *scaledFile = *plainFile ? CreateNew(*scaled) : nullptr;
+        *scaledFile = *plainFile ? CreateNewFile(scaled->c_str()) : nullptr;
         if (*scaledFile) return true;
         int why = errno;
         if (*plainFile) {
             fclose(*plainFile);
-            unlink(plain->c_str());
+            remove(plain->c_str());
         }
         errno = why;
         if (why != EEXIST) return false;
