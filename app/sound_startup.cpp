@@ -1,11 +1,7 @@
 // Sound: the two music modules, the bark and the mute toggle, through libmikmod.
 #include "app/sound_startup.h"
 
-#include <fcntl.h>
 #include <mikmod.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -64,34 +60,14 @@ static bool DriverNeedsTrial() {
     return true;
 }
 
-// Tries the driver in a child process; true when it started there, or when there are no
-// processes to try it in.
-static bool StartsInChild(const std::string& driverOptions) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t parent = getpid();
-    pid_t child = fork();
-    if (child < 0) return errno == ENOSYS;  // no processes to try it in (a browser): tried here
-    if (child == 0) {
-        HostLeaveToParent(parent);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        _exit(MikMod_Init(driverOptions.c_str()) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && FrameElapsedMs() < InitRetryMs)
-        HostIdle(1);
-    if (done == 0) {  // stuck: give up on it
-        kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        return false;
-    }
-    return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The trial's work in the child process: 0 when the driver starts.
+static int StartInTrial(const void* driverOptions) {
+    return MikMod_Init(static_cast<const std::string*>(driverOptions)->c_str()) == 0 ? 0 : 1;
 }
 
 static bool TryDriver(const std::string& driverOptions, bool trial) {
-    if (trial && !StartsInChild(driverOptions)) return false;
+    if (trial && !HostTrialInChild(StartInTrial, &driverOptions, InitRetryMs - FrameElapsedMs()))
+        return false;
     return MikMod_Init(driverOptions.c_str()) == 0;
 }
 
