@@ -2,7 +2,8 @@
 # The Windows edition: cross-builds the game for 64-bit Windows into build-windows/murko-windows/
 # and its zip, and proves it under Wine.
 #
-#   scripts/windows.sh            installs what is missing, builds build-windows/murko-windows-x64.zip
+#   scripts/windows.sh            installs what is missing, builds build-windows/murko-windows/ and
+#                                 its zip, build-windows/murko-windows-x64.zip
 #   scripts/windows.sh --test     builds, then plays every scenario script under Wine and compares
 #                                 each dump, picture and score file with the native program's
 #   scripts/windows.sh --figures  builds from nothing (cache aside), then from the cache, and prints
@@ -103,7 +104,8 @@ deps() {
   say "libraries built in $(( $(date +%s) - t0 )) s"
   mkdir -p "$cache_home"
   rm -rf "$cache_home"/deps-*
-  cp -a "$prefix" "$cache_home/deps-$key.part" && mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
+  cp -a "$prefix" "$cache_home/deps-$key.part" &&
+    mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
 }
 
 # The desktop tools draw the pictures and write the music (and the program the test compares with).
@@ -225,6 +227,9 @@ test_scenarios() {
   return $failed
 }
 
+# Seconds since t0 (nanoseconds, as date +%s%N), to a tenth.
+seconds_since() { awk -v t0="$1" -v t1="$(date +%s%N)" 'BEGIN { printf "%.1f", (t1 - t0) / 1e9 }'; }
+
 # The median of the numbers on stdin, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -249,7 +254,8 @@ first_frame_ms() {
   local dir=$out/figures/replay
   for _ in 1 2 3 4 5 6 7; do
     (cd "$dir" && MURKO_TIME_FIRST_FRAME=$(date +%s%N) "$@" --headless --audio nosound --data . \
-      --frames 1 2>&1 >/dev/null | tr -d '\r' | sed -n 's/.*first frame shown after \([0-9.]*\) ms/\1/p')
+      --frames 1 2>&1 >/dev/null | tr -d '\r' |
+      sed -n 's/.*first frame shown after \([0-9.]*\) ms/\1/p')
   done | median
 }
 
@@ -260,7 +266,8 @@ path, body = sys.argv[1], sys.stdin.read()
 text = open(path).read()
 section = "## Windows edition\n\n" + body
 if "## Windows edition\n" in text:
-    text = re.sub(r"## Windows edition\n.*?(?=^## |\Z)", lambda m: section + "\n", text, flags=re.S | re.M)
+    text = re.sub(r"## Windows edition\n.*?(?=^## |\Z)", lambda m: section + "\n", text,
+                  flags=re.S | re.M)
 else:
     text = text.rstrip("\n") + "\n\n" + section
 open(path, "w").write(text.rstrip("\n") + "\n")' "$root/docs/performance.md"
@@ -273,13 +280,13 @@ figures() {
   rm -rf "$scratch" "$out/deps"
   mkdir -p "$scratch/replay"
   cache_home=$scratch/cache
-  t0=$(date +%s)
+  t0=$(date +%s%N)
   deps
-  local cold=$(( $(date +%s) - t0 ))
+  local cold=$(seconds_since "$t0")
   rm -rf "$prefix"
-  t0=$(date +%s)
+  t0=$(date +%s%N)
   deps
-  local warm=$(( $(date +%s) - t0 ))
+  local warm=$(seconds_since "$t0")
   cache_home=$real_cache
   game
   package
@@ -295,20 +302,25 @@ figures() {
   unpacked_kb=$(du -sk --apparent-size "$out/murko-windows" | cut -f1)
   rm -rf "$scratch"
   {
-    echo '`scripts/windows.sh --figures`: the libraries cross-built from Debian'"'"'s sources with'
-    echo 'mingw-w64 (nothing built, no cache: the sources fetched and all four libraries built; then'
-    echo 'the same from the cache), the zip, and murko.exe under Debian'"'"'s Wine against the native'
-    echo 'program. Wine is not Windows: its figures only say the Windows build is not slow by make.'
+    cat <<'TEXT'
+`scripts/windows.sh --figures`: the libraries cross-built from Debian's sources with mingw-w64
+(from nothing: the sources fetched and all four libraries built; then again from the cache), the
+zip, and murko.exe under Debian's Wine against the native program. Wine is not Windows: its
+figures only show that nothing in the Windows build is slow by itself.
+TEXT
     echo
     echo '| measure | this run | reference |'
     echo '|---|---|---|'
     echo "| the libraries, from nothing | $cold s | - |"
     echo "| the libraries, from the cache | $warm s | - |"
     echo "| murko-windows-x64.zip | $zip_kb KB | $unpacked_kb KB unpacked |"
-    echo "| headless replay under Wine, level 9 | $wine_rate frames/s | native: $native_rate frames/s |"
-    echo "| start-up to the first frame under Wine, headless (median of 7) | $wine_start ms | native: $native_start ms |"
+    echo "| headless replay under Wine, level 9 | $wine_rate frames/s |" \
+      "native: $native_rate frames/s |"
+    echo "| start-up to the first frame under Wine, headless (median of 7) | $wine_start ms |" \
+      "native: $native_start ms |"
     echo
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M') UTC, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo "Measured $(date -u '+%Y-%m-%d %H:%M') UTC, $(nproc) cores," \
+      "load average $(cut -d' ' -f1-3 /proc/loadavg)."
   } | tee /dev/stderr | write_report
 }
 

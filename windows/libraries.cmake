@@ -4,7 +4,7 @@
 set(MURKO_WINDOWS_DEPS "" CACHE PATH "Folder holding the Windows builds of the libraries")
 set(MURKO_NATIVE "" CACHE PATH "A native build of this tree, holding murko-art, Graph and Sound")
 if(NOT EXISTS ${MURKO_WINDOWS_DEPS}/lib/libmikmod.dll.a)
-  message(FATAL_ERROR "MURKO_WINDOWS_DEPS holds no Windows libraries: build with scripts/windows.sh")
+  message(FATAL_ERROR "MURKO_WINDOWS_DEPS lacks the Windows libraries (scripts/windows.sh)")
 endif()
 set(deps ${MURKO_WINDOWS_DEPS})
 
