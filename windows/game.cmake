@@ -1,7 +1,10 @@
 # The Windows edition's program: the desktop's, with its C and C++ runtimes inside murko.exe (no
 # DLL of mingw-w64's beside it), its manifest and version information, and its data only in the
 # folder it was unpacked to.
-target_link_options(murko PRIVATE -static-libgcc -static-libstdc++ -static -s)
+# A GUI program (no console window for a player) whose streams find the console it was started
+# from (platform/console_windows.cpp, pulled in by name).
+target_link_options(murko PRIVATE -static-libgcc -static-libstdc++ -static -s -mwindows
+  -Wl,--require-defined=MurkoConsoleStreams)
 target_compile_definitions(murko_shell PRIVATE MURKO_INSTALL_DATA_DIR="")
 
 enable_language(RC)
