@@ -114,6 +114,7 @@ native() {
   cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKO_TESTS=OFF \
     -DMURKO_BENCH=OFF >"$out/native.log" 2>&1 || { cat "$out/native.log" >&2; exit 1; }
   nice cmake --build "$out/native" --target murko murko-art murko_art_assets murko_sound_assets \
+    murko_icons \
     | { grep -v '^\[\|^ninja: no work' || true; }
 }
 
@@ -330,7 +331,7 @@ main() {
     *) say "usage: scripts/windows.sh [--test | --figures]"; exit 2 ;;
   esac
   need g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev \
-    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev
+    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev python3
   if [ "${1:-}" = --figures ]; then
     need wine64
     native
