@@ -186,14 +186,22 @@ wine_env() {
   fi
 }
 
+# Runs a command in folder, its stdout dropped: what it said on stderr in folder/err (without
+# Windows' CRs), its exit code in folder/code.
+run_in() {
+  local folder=$1
+  shift
+  (cd "$folder" && "$@" >/dev/null 2>err.raw && echo 0 >code || echo $? >code)
+  tr -d '\r' < "$folder/err.raw" > "$folder/err"
+}
+
 # One run of a scenario script in folder (which holds the data and the script as s.txt): the
-# state dump, the picture, the recording, the score file and what it said on stderr.
+# state dump, the picture, the recording, the score file and what it said and returned.
 play_scenario() {
   local folder=$1 args=$2
   shift 2
-  (cd "$folder" && "$@" --headless --audio nosound --data . --input s.txt --record r.rec \
-    --dump-state d.json --screenshot d.png $args >/dev/null 2>err.raw; echo "exit $?" >> err.raw)
-  tr -d '\r' < "$folder/err.raw" > "$folder/err"
+  run_in "$folder" "$@" --headless --audio nosound --data . --input s.txt --record r.rec \
+    --dump-state d.json --screenshot d.png $args
   grep -v 'Folder"' "$folder/d.json" > "$folder/dump" || true
 }
 
@@ -214,7 +222,7 @@ test_scenarios() {
     play_scenario "$out/test/$name/native" "$args" "$out/native/murko"
     play_scenario "$out/test/$name/wine" "$args" $wine "$out/murko-windows/murko.exe"
     local differ=()
-    for f in dump d.png r.rec Mhighscore.dat err; do
+    for f in dump d.png r.rec Mhighscore.dat err code; do
       [ ! -e "$out/test/$name/native/$f" ] && [ ! -e "$out/test/$name/wine/$f" ] && continue
       cmp -s "$out/test/$name/native/$f" "$out/test/$name/wine/$f" || differ+=("$f")
     done
@@ -325,6 +333,124 @@ TEXT
   } | tee /dev/stderr | write_report
 }
 
+# The test's helper, which clicks, closes and holds files as other Windows programs do.
+poke_tool() {
+  poke=$out/poke/murko-poke.exe
+  [ "$poke" -nt tests/windows/poke.cpp ] && return 0
+  mkdir -p "$out/poke"
+  $triplet-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static -o "$poke" tests/windows/poke.cpp
+}
+
+# A fresh copy of the unpacked zip in $out/test/NAME, for one check.
+game_folder() {
+  rm -rf "$out/test/$1"
+  mkdir -p "$out/test"
+  cp -r "$out/murko-windows" "$out/test/$1"
+}
+
+failures=0  # checks that failed
+
+# Reports one check: its name, and whether the condition (the rest, a command) holds.
+check() {
+  local name=$1
+  shift
+  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+said() { grep -q -- "$2" "$1/err"; }  # the run in folder said text on stderr
+
+# The run in folder stopped with 2, saying that what it was to read is no regular file.
+refused() { [ "$(cat "$1/code")" = 2 ] && said "$1" "$2: cannot read it: not a regular file"; }
+
+# Bad files: what is no regular file (a device name, with or without an extension, a folder) is
+# refused with a message as on Linux, and the run stops with 2.
+test_bad_files() {
+  local name
+  game_folder bad
+  for name in NUL CON nul.txt COM1 Graph; do
+    run_in "$out/test/bad" $wine ./murko.exe --headless --audio nosound --frames 2 --input "$name"
+    check "--input $name is refused" refused "$out/test/bad" "$name"
+  done
+}
+
+# The name entry's scenario in folder, which then holds the score file it saved (if it could).
+play_name_entry() {
+  cp tests/scenarios/name_keys.txt "$1/s.txt"
+  run_in "$1" $wine ./murko.exe --headless --audio nosound --data . --input s.txt \
+    $(sed -n 's/^# run://p' tests/scenarios/name_keys.txt)
+}
+
+# The score file: saved in a folder named outside ASCII; left whole, with the failure told, when
+# another program holds it open throughout; a folder in its place is named and the game goes on;
+# a killed save's temporary file is cleared away.
+test_score_file() {
+  local expected=$out/test/name_keys/native/Mhighscore.dat folder
+  folder=$out/test/Łukasz
+  game_folder Łukasz
+  touch "$folder/Mhighscore.dat.99999.tmp"
+  play_name_entry "$folder"
+  check "the score file is saved in a folder named Łukasz" \
+    cmp -s "$expected" "$folder/Mhighscore.dat"
+  check "a killed save's temporary file is cleared away" [ ! -e "$folder/Mhighscore.dat.99999.tmp" ]
+  folder=$out/test/held
+  game_folder held
+  head -c 200 /dev/zero > "$folder/Mhighscore.dat"
+  (cd "$folder" && $wine "$poke" hold Mhighscore.dat 4000) &
+  local holder=$!
+  while [ ! -e "$folder/Mhighscore.dat.held" ] && kill -0 $holder 2>/dev/null; do sleep 0.1; done
+  play_name_entry "$folder"
+  wait $holder || true
+  check "a score file held open stays whole" \
+    cmp -s "$folder/Mhighscore.dat" <(head -c 200 /dev/zero)
+  check "a score file held open is told" said "$folder" "cannot replace high scores"
+  check "a score file held open leaves no temporary file" \
+    [ -z "$(find "$folder" -name 'Mhighscore.dat.*.tmp')" ]
+  folder=$out/test/scores-folder
+  game_folder scores-folder
+  mkdir "$folder/Mhighscore.dat"
+  play_name_entry "$folder"
+  check "a folder for the score file: the game goes on" [ "$(cat "$folder/code")" = 0 ]
+  check "a folder for the score file is named" said "$folder" "Mhighscore.dat (not a regular file)"
+}
+
+# The window under Wine on a private Xvfb: the menu shows, a tap on PLAY GAME and one on level 1
+# start a level, closing the window puts the run away, and the next start takes it up. Wine's
+# server, started by the headless runs without a display, must have gone first.
+test_window() {
+  local n=90 folder=$out/test/window game
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  /usr/lib/wine/wineserver64 -w
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  export DISPLAY=":$n"
+  game_folder window
+  run_in "$folder" $wine ./murko.exe --windowed --scale 2 --dump-state d.json &
+  game=$!
+  $wine "$poke" wait Murko && sleep 2
+  import -window root "$out/test/window-menu.png" || true
+  $wine "$poke" click Murko 200 410 && sleep 1  # PLAY GAME
+  $wine "$poke" click Murko 200 80 && sleep 2   # LEVEL 1
+  import -window root "$out/test/window-level.png" || true
+  $wine "$poke" close Murko || kill $game
+  wait $game || true
+  check "the window closes with exit 0" [ "$(cat "$folder/code")" = 0 ]
+  check "a tap started a level" grep -q '"ScreenState": 0,' "$folder/d.json"
+  check "closing the window put the run away" [ -s "$folder/Msuspend.dat" ]
+  rm -f "$folder/d.json"
+  run_in "$folder" $wine ./murko.exe --windowed --scale 2 --dump-state d.json &
+  game=$!
+  $wine "$poke" wait Murko && sleep 2
+  $wine "$poke" close Murko || kill $game
+  wait $game || true
+  check "the next start took the run up" grep -q '"ScreenState": 0,' "$folder/d.json"
+  unset DISPLAY
+  kill $xvfb
+  wait $xvfb 2>/dev/null || true
+  trap - EXIT
+}
+
 main() {
   case "${1:-}" in
     "" | --test | --figures) ;;
@@ -346,9 +472,15 @@ main() {
   say "built in $(( $(date +%s) - started )) s"
   case "${1:-}" in
     --test)
-      need wine64
+      need wine64 xvfb imagemagick
       say "every scenario under Wine against the native program"
-      test_scenarios
+      test_scenarios || failures=$((failures + 1))
+      poke_tool
+      say "bad files, the score file and the window under Wine"
+      test_bad_files
+      test_score_file
+      test_window
+      [ $failures -eq 0 ] || { say "$failures checks failed"; exit 1; }
       say "built and tested in $(( $(date +%s) - started )) s" ;;
   esac
 }
