@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/data.h"
 #include "app/frame_timer.h"
@@ -89,6 +90,7 @@ static void LoadGame() {
 }
 
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
+    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     if (!LoadInputScript()) return 2;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -65,8 +66,19 @@ static int StartInTrial(const void* driverOptions) {
     return MikMod_Init(static_cast<const std::string*>(driverOptions)->c_str()) == 0 ? 0 : 1;
 }
 
+int RunAudioTrial(const char* driver, const char* driverOptions) {
+    MikMod_RegisterAllDrivers();
+    md_device = uint16_t(atoi(driver));
+    if (MikMod_Init(driverOptions) != 0) return 1;
+    MikMod_Exit();
+    return 0;
+}
+
 static bool TryDriver(const std::string& driverOptions, bool trial) {
-    if (trial && !HostTrialInChild(StartInTrial, &driverOptions, InitRetryMs - FrameElapsedMs()))
+    std::string driver = std::to_string(md_device);
+    const char* const child[] = {AudioTrialOption, driver.c_str(), driverOptions.c_str(), nullptr};
+    if (trial &&
+        !HostTrialInChild(StartInTrial, &driverOptions, child, InitRetryMs - FrameElapsedMs()))
         return false;
     return MikMod_Init(driverOptions.c_str()) == 0;
 }

@@ -10,7 +10,8 @@
 
 #include "platform/host.h"
 
-bool HostTrialInChild(int (*trial)(const void* argument), const void* argument, int32_t limitMs) {
+bool HostTrialInChild(int (*trial)(const void* argument), const void* argument, const char* const*,
+                      int32_t limitMs) {
     fflush(stdout);
     fflush(stderr);
     pid_t parent = getpid();
