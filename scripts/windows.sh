@@ -445,6 +445,7 @@ test_window() {
   $wine "$poke" close Murko || kill $game
   wait $game || true
   check "the next start took the run up" grep -q '"ScreenState": 0,' "$folder/d.json"
+  /usr/lib/wine/wineserver64 -w  # Wine's own processes let go of the display first
   unset DISPLAY
   kill $xvfb
   wait $xvfb 2>/dev/null || true
