@@ -11,7 +11,7 @@
 #include "core/files.h"
 #include "platform/panel.h"
 
-constexpr int ConfigLineMax = 512;  // characters a line may hold
+constexpr int ConfigLineMax = 510;  // characters a line may hold, its newline left out
 constexpr long ConfigBytesMax =
     65536;  // bytes read at most (a settings file is a few lines, /dev/zero is not)
 
@@ -82,9 +82,9 @@ static bool SetKeyA(const char* value, LaunchOptions* o) { return SetKeys(value,
 
 // Every setting: its name, what reads its value, and what a good value looks like.
 struct Setting {
-    const char* name;
-    bool (*apply)(const char* value, LaunchOptions* options);
-    const char* expected;
+    const char* name;                                          // as the file writes it
+    bool (*apply)(const char* value, LaunchOptions* options);  // false for a bad value
+    const char* expected;                                      // said after a bad value
 };
 static const Setting Settings[] = {
     {"scale", SetScale, "a whole number 1..16"},
@@ -139,21 +139,42 @@ static bool ReadLine(char* line, const char* file, int number, LaunchOptions* op
     return false;
 }
 
+// What keeps a line from being read as one.
+enum LineFault {
+    LineWhole,    // none
+    LineTooLong,  // more than ConfigLineMax characters
+    LineWithNul,  // a NUL byte, which the C strings the settings go through would cut short
+};
+
+// The next line of f into line, without its newline; false at the end of the file. A line that
+// cannot be read as one is taken whole all the same, its fault in *fault.
+static bool NextLine(FILE* f, char (&line)[ConfigLineMax + 1], long* left, LineFault* fault) {
+    int length = 0, c = 0;
+    *fault = LineWhole;
+    while (*left > 0 && (c = fgetc(f)) != EOF && c != '\n') {
+        --*left;
+        if (c == 0) *fault = LineWithNul;
+        if (length == ConfigLineMax && *fault == LineWhole) *fault = LineTooLong;
+        if (*fault == LineWhole) line[length++] = char(c);
+    }
+    if (c == '\n') --*left;
+    line[length] = 0;
+    return c != EOF || length > 0 || *fault != LineWhole;
+}
+
 int ReadConfig(FILE* f, const char* name, LaunchOptions* options) {
-    char line[ConfigLineMax];
+    char line[ConfigLineMax + 1];
     int number = 0, skipped = 0;
     long left = ConfigBytesMax;
-    while (left > 0 && fgets(line, sizeof line, f)) {
+    LineFault fault = LineWhole;
+    while (left > 0 && NextLine(f, line, &left, &fault)) {
         number++;
-        left -= long(strlen(line));
-        if (!strchr(line, '\n') && !feof(f)) {
+        if (fault == LineTooLong)
             fprintf(stderr, "murko: %s:%d: longer than %d characters: line ignored\n", name, number,
-                    ConfigLineMax - 2);
-            for (int c = 0; c != '\n' && c != EOF && left > 0; left--) c = fgetc(f);
-            skipped++;
-            continue;
-        }
-        if (!ReadLine(line, name, number, options)) skipped++;
+                    ConfigLineMax);
+        if (fault == LineWithNul)
+            fprintf(stderr, "murko: %s:%d: a NUL byte: line ignored\n", name, number);
+        if (fault != LineWhole || !ReadLine(line, name, number, options)) skipped++;
     }
     if (left <= 0)
         fprintf(stderr, "murko: %s: longer than %ld bytes: the rest is ignored\n", name,

@@ -1,5 +1,4 @@
-// Data folders and start-up loading: paths, the 26 pictures, the raster font, scores, a first
-// level.
+// Data folders and start-up loading: paths, the 26 pictures, the raster font, the scores.
 #include "app/data.h"
 
 #include <sys/stat.h>
@@ -11,12 +10,10 @@
 #include <iterator>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"
-#include "core/random.h"
-#include "game/level.h"
-#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/targa.h"
 #include "platform/host.h"
@@ -29,7 +26,7 @@
 
 // The image array each picture fills, in load order; each slot is exactly the picture's size.
 #define MURKO_PICTURE_SLOT(file, width, height, slot, key) G.slot,
-uint16_t* const PictureSlots[] = {MURKO_PICTURES(MURKO_PICTURE_SLOT)};
+static uint16_t* const PictureSlots[] = {MURKO_PICTURES(MURKO_PICTURE_SLOT)};
 #undef MURKO_PICTURE_SLOT
 #define MURKO_PICTURE_SIZE(file, width, height, slot, key) \
     static_assert(sizeof G.slot == (width) * (height) * sizeof(uint16_t), file " fits its slot");
@@ -37,22 +34,10 @@ MURKO_PICTURES(MURKO_PICTURE_SIZE)
 #undef MURKO_PICTURE_SIZE
 static_assert(std::size(PictureSlots) == std::size(PictureFiles));
 
-std::string FolderWithSlash(const std::string& folder) {
+// "" -> "./", else with one trailing '/'.
+static std::string FolderWithSlash(const std::string& folder) {
     if (folder.empty()) return "./";
     return folder.back() == '/' ? folder : folder + "/";
-}
-
-std::string FolderOfPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string UserDataFolder() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return FolderWithSlash(xdg) + "murko/";
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/') return FolderWithSlash(home) + ".local/share/murko/";
-    return "";
 }
 
 // True when folder + "Graph" is a directory.
@@ -115,36 +100,29 @@ void LoadRasterFontFile() {
     fclose(file);
 }
 
-// Every picture slot to black, the two spare tiles included.
+// Every picture slot to black. (The two spare tiles are never loaded nor drawn: they stay black
+// as the record starts.)
 static void ClearPictures() {
-    memset(G.HeroFrames, 0, sizeof G.HeroFrames);
-    memset(G.SpiderFrames, 0, sizeof G.SpiderFrames);
-    memset(G.TileImages, 0, sizeof G.TileImages);
-    memset(G.MenuBackImage, 0, sizeof G.MenuBackImage);
-    memset(G.BottomPanelImage, 0, sizeof G.BottomPanelImage);
-    memset(G.HudPanelImage, 0, sizeof G.HudPanelImage);
-    memset(G.BackdropImage, 0, sizeof G.BackdropImage);
-    memset(G.RedFontImage, 0, sizeof G.RedFontImage);
-    memset(G.SpeakerImage, 0, sizeof G.SpeakerImage);
-    memset(G.ExitImage, 0, sizeof G.ExitImage);
+    for (size_t i = 0; i < std::size(PictureFiles); i++)
+        memset(PictureSlots[i], 0,
+               sizeof(uint16_t) * PictureFiles[i].width * PictureFiles[i].height);
+}
+
+// The defaults, overlaid by the table a recording started with, or else by the score file.
+void LoadScoreTable() {
+    SetDefaultHighScores();
+    if (ScriptScoreCount == 0) return LoadHighScores();
+    memcpy(G.HighScoreTable, ScriptScores, sizeof ScriptScores[0] * size_t(ScriptScoreCount));
 }
 
 void LoadResources() {
-    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearPictures();
     for (size_t i = 0; i < std::size(PictureFiles); i++) {
         const PictureFile& picture = PictureFiles[i];
         LoadTarga(G.GraphFolder + picture.file, picture.width, picture.height, PictureSlots[i]);
     }
     LoadRasterFontFile();
-    SetDefaultHighScores();
-    LoadHighScores();
     BuildRedFontCharMap();
-    ClearBackBuffer(0);
-    NewGame();
-    G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
-    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
 }
 
 void FreeResources() { ClearPictures(); }

@@ -2,6 +2,7 @@
 #include "app/input_events.h"
 
 #include "app/pause.h"
+#include "app/screen_table.h"
 #include "app/script.h"
 #include "core/globals.h"
 #include "core/layout.h"
@@ -45,12 +46,12 @@ static void ReleaseHeldButtons() {
     }
 }
 
-// While the game runs: a pause key or a window losing focus pauses it. P types on the name entry.
+// While the game runs: a pause key or a window losing focus pauses it. P types on a screen that
+// takes text.
 static bool TakenWhilePlaying(const HostEvent& event) {
     if (event.type == HostEventTyped) return SwallowTextFrame == int64_t(G.FrameCount);
     if (event.type != HostEventFocusLost && event.type != HostEventPause) return false;
-    if (event.type == HostEventPause && event.key == 'P' && G.ScreenState == ScreenNewHighScore)
-        return true;
+    if (event.type == HostEventPause && event.key == 'P' && ScreenTakesText()) return true;
     ReleaseHeldButtons();
     PauseGame();
     return true;
@@ -146,8 +147,8 @@ void HandleInputEvent(const HostEvent& event) {
             if (GamePaused()) ShowPauseOverlay();
             break;
         case HostEventTyped:
-            // Only the name entry reads typed keys; elsewhere they would wait for it.
-            if (G.ScreenState == ScreenNewHighScore) G.TypedKey = event.key;
+            // Only a screen that takes text reads typed keys; elsewhere they would wait for it.
+            if (ScreenTakesText()) G.TypedKey = event.key;
             break;
         default: break;
     }

@@ -16,6 +16,7 @@ struct LaunchOptions {
     long frames = -1;            // --frames N: stop after N frames (-1: never)
     std::string dumpFile;        // --dump-state FILE: JSON of the state after the last frame
     std::string screenshotFile;  // --screenshot FILE: PNG of the last frame
+    std::string namesFile;       // --entered-names FILE: a line for each name entered
     std::string dataDir;         // --data DIR: folder holding Graph/ and Sound/
     std::string audioDriver;     // --audio DRIVER: libmikmod driver alias
     bool mute = false;           // --mute: start with sound off

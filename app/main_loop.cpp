@@ -3,20 +3,9 @@
 
 #include "app/input_events.h"
 #include "app/present.h"
+#include "app/screen_table.h"
 #include "core/layout.h"
-#include "game/game_frame.h"
 #include "gfx/draw.h"
-#include "screens/help.h"
-#include "screens/high_scores.h"
-#include "screens/level_screens.h"
-#include "screens/main_menu.h"
-#include "screens/name_entry.h"
-
-// In ScreenState order.
-ScreenHandler ScreenHandlers[ScreenCount] = {
-    GameFrame,  HighScoreScreen,   MainMenuScreen,      NewHighScoreScreen,
-    HelpScreen, LevelSelectScreen, LevelCompleteScreen,
-};
 
 int PumpMessages(uint8_t present) {
     if (present) PresentFrame();
@@ -30,8 +19,8 @@ int PumpMessages(uint8_t present) {
 }
 
 void RunScreenHandler() {
-    if (G.ScreenState >= 0 && G.ScreenState < ScreenCount && ScreenHandlers[G.ScreenState])
-        ScreenHandlers[G.ScreenState]();
+    const ScreenRow* screen = ScreenOf(G.ScreenState);
+    if (screen) screen->handler();
 }
 
 void RunFrame() {

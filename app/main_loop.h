@@ -3,12 +3,6 @@
 
 #include <cstdint>
 
-#include "core/globals.h"
-
-using ScreenHandler = void (*)();
-extern ScreenHandler
-    ScreenHandlers[ScreenCount];  // handler of each ScreenState; null draws nothing
-
 int PumpMessages(uint8_t present);  // presents (when asked), then handles waiting input; 1 if any
-void RunScreenHandler();            // calls the handler of ScreenState, if it has one
+void RunScreenHandler();            // calls the handler of ScreenState; none outside the table
 void RunFrame();                    // one frame: handler, speaker corner, present and input

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "app/screen_table.h"
 #include "app/script.h"
 #include "platform/panel.h"
 
@@ -44,6 +45,8 @@ static const char Usage[] =
     "  --frames N           stop after N frames\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
+    "  --list-screens       print each screen's number, name and pages, and exit\n"
+    "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
     "  --help, --version\n"
     "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
     "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
@@ -64,10 +67,10 @@ static bool ParseNumber(const char* text, long long low, long long high, long lo
 
 // Options followed by a value.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {"--data",   "--scale",   "--display",    "--audio",
-                                         "--seed",   "--input",   "--record",     "--resume",
-                                         "--play",   "--frames",  "--dump-state", "--screenshot",
-                                         "--config", "--renderer"};
+    static const char* const Taking[] = {"--data",   "--scale",    "--display",      "--audio",
+                                         "--seed",   "--input",    "--record",       "--resume",
+                                         "--play",   "--frames",   "--dump-state",   "--screenshot",
+                                         "--config", "--renderer", "--entered-names"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !strncmp(option, "--key-", 6);
@@ -121,6 +124,10 @@ int ParseOptions(int argc, char** argv) {
         long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            return 0;
+        }
+        if (!strcmp(a, "--list-screens")) {
+            ListScreens(stdout);
             return 0;
         }
         if (!strcmp(a, "--version")) {
@@ -198,6 +205,8 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.dumpFile);
         else if (!strcmp(a, "--screenshot"))
             value(&Options.screenshotFile);
+        else if (!strcmp(a, "--entered-names"))
+            value(&Options.namesFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))

@@ -15,7 +15,6 @@
 #include "app/suspend.h"
 #include "core/files.h"
 #include "core/globals.h"
-#include "core/temp_files.h"
 #include "platform/host.h"
 
 static FILE* RecordFile = nullptr;  // --record: the recording being written
@@ -59,8 +58,8 @@ bool OpenRecording() {
     return true;
 }
 
-// The recording starts with the seed the run really uses (the clock's, unless one was given),
-// and the state of a run it resumes.
+// The recording starts with the seed the run really uses (the clock's, unless one was given), the
+// high-score table it starts with and the state of a run it resumes.
 void StartRecording() {
     if (!RecordFile) return;
     if (!Options.haveSeed) {
@@ -68,6 +67,7 @@ void StartRecording() {
         Options.seed = HostSeedTicks();
     }
     WriteRecordingHeader(RecordFile, Options.seed);
+    WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);
     if (resumed) WriteRecordingResume(RecordFile, bytes, resumed);

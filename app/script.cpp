@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/globals.h"
+#include "core/typed_keys.h"
 
 ScriptEvent ScriptEvents[ScriptCapacity];  // the loaded script, in frame order
 int ScriptEventCount = 0;                  // events in ScriptEvents
@@ -15,14 +16,18 @@ bool ScriptHasSeed = false;                // a recording was loaded
 uint32_t ScriptSeed = 0;                   // its seed
 uint8_t ScriptResume[ScriptResumeMax];     // the suspend file of the run a recording resumes
 size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording starts at the menu
+int ScriptRules = 1;                       // the rules the loaded recording was played by
+HighScoreEntry ScriptScores[HighScoreEntries];  // the high-score table the recording started with
+int ScriptScoreCount = 0;                       // its entries; 0 when it carries none
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
+constexpr int RecordingVersion = 2;  // the recording format this build writes (and 1 it reads)
 
 // Button names as scripts write them, with their KeyList index; a code is written by its first
 // match.
 static const struct {
-    const char* name;
-    int8_t button;
+    const char* name;  // as a script writes it
+    int8_t button;     // KeyList index
 } ButtonNames[] = {
     {"up", KeyUp}, {"down", KeyDown}, {"left", KeyLeft}, {"right", KeyRight}, {"a", KeyA},
 };
@@ -35,6 +40,8 @@ void ClearScript() {
     ScriptHasSeed = false;
     ScriptSeed = 0;
     ScriptResumeSize = 0;
+    ScriptRules = 1;
+    ScriptScoreCount = 0;
 }
 
 // Strict decimal: an optional '-', digits only, inside low..high.
@@ -63,6 +70,7 @@ struct LineReader {
     int messageSize;    // its room
     bool recording;     // reading a recording
     bool sawVersion;    // the version line was read
+    bool sawRules;      // the rules line was read
     int32_t lastFrame;  // frame of the previous event
     long bytesLeft;     // bytes the file may still give
 };
@@ -98,8 +106,8 @@ static bool ParseVersionLine(LineReader* r, char** words, int count) {
                     RecordingVersion);
     if (count != 2 || !ParseInteger(words[1], 0, 1000000, &version))
         return Fail(r, "bad version line (expected \"%s %d\")", VersionWord, RecordingVersion);
-    if (version != RecordingVersion)
-        return Fail(r, "recording version %lld is not supported (this build reads version %d)",
+    if (version < 1 || version > RecordingVersion)
+        return Fail(r, "recording version %lld is not supported (this build reads 1 to %d)",
                     version, RecordingVersion);
     r->sawVersion = true;
     return true;
@@ -114,6 +122,45 @@ static bool ParseSeedLine(LineReader* r, char** words, int count) {
         return Fail(r, "bad seed \"%s\" (expected 0..4294967295)", words[1]);
     ScriptHasSeed = true;
     ScriptSeed = uint32_t(seed);
+    return true;
+}
+
+// "rules N": the version of the game's rules the recording was played by, before its seed line.
+static bool ParseRulesLine(LineReader* r, char** words, int count) {
+    long long rules = 0;
+    if (!r->recording || ScriptHasSeed || r->sawRules)
+        return Fail(r, "one rules line belongs in a recording, before its seed line");
+    if (count != 2 || !ParseInteger(words[1], 1, 65535, &rules))
+        return Fail(r, "the rules line is \"rules N\" (N from 1 to 65535)");
+    r->sawRules = true;
+    ScriptRules = int(rules);
+    return true;
+}
+
+static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// "score SCORE HEX": an entry of the table the run started with, after the seed line.
+static bool ParseScoreLine(LineReader* r, char** words, int count) {
+    long long score = 0;
+    if (!r->recording || !ScriptHasSeed || ScriptEventCount || ScriptResumeSize)
+        return Fail(r, "score lines belong in a recording, between its seed and resume lines");
+    if (ScriptScoreCount == HighScoreEntries)
+        return Fail(r, "more than %d score lines", HighScoreEntries);
+    size_t digits = count == 3 ? strlen(words[2]) : 0;
+    if (!ParseInteger(count == 3 ? words[1] : "", -2147483648LL, 2147483647LL, &score) ||
+        digits < 2 || digits > 2 * sizeof ScriptScores[0].name || digits % 2)
+        return Fail(r, "a score line is \"score SCORE HEX\" (a name of 1 to 12 bytes in hex)");
+    HighScoreEntry entry = {{}, int32_t(score), 0};
+    for (size_t i = 0; i < digits; i += 2) {
+        int high = HexValue(words[2][i]), low = HexValue(words[2][i + 1]);
+        if (high < 0 || low < 0) return Fail(r, "bad hex digits in the name \"%s\"", words[2]);
+        entry.name[i / 2] = char(high * 16 + low);
+    }
+    ScriptScores[ScriptScoreCount++] = entry;
     return true;
 }
 
@@ -176,19 +223,15 @@ static bool ParseTap(LineReader* r, char** words, int count, ScriptEvent* e) {
     return true;
 }
 
-// Codes a typed key may carry: the printable characters, Backspace and Enter.
-static bool TypedCodeValid(long long code) {
-    return (code >= 32 && code <= 126) || code == 8 || code == 13;
-}
-
 static bool ParseTyped(LineReader* r, char** words, int count, ScriptEvent* e) {
     long long code = 0;
     if (count < 3) return Fail(r, "a typed key needs its CODE");
     if (count > 3) return Fail(r, "unexpected \"%s\" after the event", words[3]);
-    if (!ParseInteger(words[2], 0, 255, &code) || !TypedCodeValid(code))
-        return Fail(
-            r, "bad typed key \"%s\" (expected a character code 32..126, 8 Backspace or 13 Enter)",
-            words[2]);
+    if (!ParseInteger(words[2], 0, 255, &code) || !IsTypedCode(int32_t(code)))
+        return Fail(r,
+                    "bad typed key \"%s\" (expected a character code %d..%d, %d Backspace or %d "
+                    "Enter)",
+                    words[2], TypedFirst, TypedLast, TypedBackspace, TypedEnter);
     e->character = int16_t(code);
     return true;
 }
@@ -240,6 +283,8 @@ static bool ParseLine(LineReader* r, char* text) {
     if (count > 5) return Fail(r, "unexpected text after the event");
     if (strcmp(words[0], "seed") == 0) return ParseSeedLine(r, words, count);
     if (strcmp(words[0], "resume") == 0) return ParseResumeLine(r, words, count);
+    if (strcmp(words[0], "rules") == 0) return ParseRulesLine(r, words, count);
+    if (strcmp(words[0], "score") == 0) return ParseScoreLine(r, words, count);
     if (strcmp(words[0], VersionWord) == 0)
         return Fail(r, "a version line belongs only at the top of a recording");
     return ParseEventLine(r, words, count);
@@ -279,7 +324,8 @@ static bool FailLine(LineReader* r, LineProblem problem) {
 
 bool ReadScript(FILE* f, const char* name, bool recording, char* message, int messageSize) {
     ClearScript();
-    LineReader r = {name, 0, message, messageSize, recording, false, StartUpFrame, ScriptBytesMax};
+    LineReader r = {name,  0,     message,      messageSize,   recording,
+                    false, false, StartUpFrame, ScriptBytesMax};
     char text[ScriptLineMax + 1];
     LineProblem problem = LineFine;
     int got = 0;
@@ -339,7 +385,7 @@ bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out
             return true;
         case HostEventQuit:
         case HostEventMute: return true;
-        case HostEventTyped: out->character = event.key; return TypedCodeValid(event.key);
+        case HostEventTyped: out->character = event.key; return IsTypedCode(event.key);
         default: return false;
     }
 }
@@ -352,13 +398,26 @@ void WriteRecordingHeader(FILE* f, uint32_t seed) {
         "# Each line: FRAME down KEY | FRAME up KEY | FRAME tap X Y | FRAME type CODE | FRAME "
         "quit\n"
         "# | FRAME mute (the speaker corner tapped while the game was paused)\n"
-        "# CODE: a key typed on the keyboard, a character code 32..126, 8 Backspace or 13 Enter\n"
+        "# CODE: a key typed on the keyboard, a character code %d..%d, %d Backspace or %d Enter\n"
         "# An event of frame F reached the game in the message pump after frame F was shown,\n"
         "# so frame F + 1 saw it first. Frame -1 holds what came in the pumps before the first\n"
         "# frame (while sound started and while start-up taps were discarded); a replay hands\n"
         "# it to the game before the first frame.\n"
+        "rules %d\n"
         "seed %u\n",
-        VersionWord, RecordingVersion, seed);
+        VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
+        RulesVersion, seed);
+}
+
+void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count) {
+    fputs("# The high-score table the run started with: score, name bytes in hex\n", f);
+    for (int i = 0; i < count; i++) {
+        int length = int(sizeof table[i].name);
+        while (length > 1 && table[i].name[length - 1] == 0) length--;
+        fprintf(f, "score %d ", table[i].score);
+        for (int at = 0; at < length; at++) fprintf(f, "%02x", uint8_t(table[i].name[at]));
+        fputc('\n', f);
+    }
 }
 
 void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {
@@ -379,10 +438,10 @@ void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {
 
 // "F type CODE", with what the code stands for as a comment.
 static void WriteTypedKey(FILE* f, const ScriptEvent& event) {
-    if (event.character == 8)
-        fprintf(f, "%d type 8  # Backspace\n", event.frame);
-    else if (event.character == 13)
-        fprintf(f, "%d type 13  # Enter\n", event.frame);
+    if (event.character == TypedBackspace)
+        fprintf(f, "%d type %d  # Backspace\n", event.frame, TypedBackspace);
+    else if (event.character == TypedEnter)
+        fprintf(f, "%d type %d  # Enter\n", event.frame, TypedEnter);
     else
         fprintf(f, "%d type %d  # %c\n", event.frame, event.character, char(event.character));
 }

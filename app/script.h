@@ -3,35 +3,43 @@
 // A script is one event a line:
 //     F down KEY      F up KEY      F tap X Y      F type CODE      F quit      F mute
 // KEY is up, down, left, right or a; X is 0..239 and Y 0..319; CODE is a key typed on the
-// desktop keyboard: a character code 32..126, 8 Backspace or 13 Enter. Blank lines and '#'
-// comments are allowed. "mute" is the speaker corner tapped while the game was paused, which
-// flips the sound at once. F counts frames from 0: an event of frame F arrives in the message pump
-// that follows frame F's present, so frame F + 1 is the first to see it. F = -1 is start-up: the
-// event arrives before the first frame (a recording writes there what came in the start-up
-// pumps). Frames never go down from one line to the next.
+// desktop keyboard: a character code 32..126, 8 Backspace or 13 Enter (core/typed_keys.h). Blank
+// lines and '#' comments are allowed. "mute" is the speaker corner tapped while the game was
+// paused, which flips the sound at once. F counts frames from 0: an event of frame F arrives in the
+// message pump that follows frame F's present, so frame F + 1 is the first to see it. F = -1 is
+// start-up: the event arrives before the first frame (a recording writes there what came in the
+// start-up pumps). Frames never go down from one line to the next.
 //
-// A recording is a script that begins with the line "murko-recording 1" and then, before its
-// first event, a line "seed N" giving the random seed of the run. A recording of a resumed run
-// follows the seed line with "resume DIGITS" lines: together, in base 64, the bytes of the
-// suspend file it resumed (app/suspend.cpp), so that it replays from the same state.
+// A recording is a script that begins with the line "murko-recording 2" (version 1, the same
+// without rules and score lines, is still read) and then, before its first event, a line
+// "rules N" naming the version of the game's rules it was played by (1 when it is missing) and a
+// line "seed N" giving the random seed of the run. After the seed line come up to ten lines
+// "score SCORE HEX", the high-score table the run started with, best first: each entry's score and
+// its 12 name bytes in hex, trailing zero bytes left out (at least one byte: "00" for an empty
+// name); a replay starts from that table instead of the score file, so it reaches the name entry
+// exactly when the run did. A recording of a resumed run follows them with "resume DIGITS" lines:
+// together, in base 64, the bytes of the suspend file it resumed (app/suspend.cpp), so that it
+// replays from the same state.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "core/globals.h"
 #include "platform/host.h"
 
 constexpr int ScriptCapacity = 262144;      // events a script may hold
 constexpr int ScriptLineMax = 255;          // characters a line may hold
 constexpr long ScriptBytesMax = 32L << 20;  // bytes a script or recording may hold (32 MiB)
 constexpr int32_t StartUpFrame = -1;        // frame number of events before the first frame
-constexpr int RecordingVersion = 1;         // the recording format this build writes and reads
-constexpr int ScriptMessageSize = 512;      // room for one error message
+constexpr int RulesVersion =
+    1;  // the game's rules: raised by any change of behaviour a replay sees
+constexpr int ScriptMessageSize = 512;  // room for one error message
 
 // One scripted event.
 struct ScriptEvent {
     int32_t frame;       // frame after whose present the event arrives; -1 = start-up
-    HostEventType type;  // key down, key up, pen-down or quit
+    HostEventType type;  // key down, key up, pen-down, typed key, quit or mute
     int8_t button;       // KeyList index (KeyUp, KeyDown, KeyLeft, KeyRight, KeyA) of key events
     int16_t x, y;        // screen position of a pen-down
     int16_t character;   // code of a typed key (no default: the 3 MB event table stays zeroed BSS,
@@ -46,6 +54,9 @@ extern uint32_t ScriptSeed;                    // the seed line of the loaded re
 constexpr size_t ScriptResumeMax = 1 << 20;    // bytes the resume lines may carry
 extern uint8_t ScriptResume[ScriptResumeMax];  // the suspend file a recording resumes
 extern size_t ScriptResumeSize;                // its bytes, 0 for none
+extern int ScriptRules;                        // the rules the loaded recording was played by
+extern HighScoreEntry ScriptScores[HighScoreEntries];  // the table the recording started with
+extern int ScriptScoreCount;                           // its entries; 0: the score file's table
 
 void ClearScript();  // forgets any loaded script
 
@@ -66,7 +77,7 @@ HostEvent HostEventFromScript(const ScriptEvent& event);
 // KeyList button, B, C and Start, pen-downs off the screen and typed codes outside CODE's range.
 bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out);
 
-void WriteRecordingHeader(FILE* f, uint32_t seed);  // version line, format notes, seed line
-void WriteScriptEvent(FILE* f, const ScriptEvent& event);
-void WriteRecordingResume(FILE* f, const uint8_t* bytes,
-                          size_t size);  // the resume lines  // one event line
+void WriteRecordingHeader(FILE* f, uint32_t seed);  // version, format notes, rules, seed
+void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count);  // the score lines
+void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size);       // the resume lines
+void WriteScriptEvent(FILE* f, const ScriptEvent& event);                    // one event line

@@ -1,6 +1,7 @@
 // The shell every host drives: start-up, one pass of the frame loop at a time, shut-down.
 #include "app/shell.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +18,9 @@
 #include "app/suspend.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "core/random.h"
 #include "core/sound.h"
+#include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
 
@@ -25,6 +28,7 @@ constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must 
 
 static std::string SuspendPath;     // where a run is put away and found again; "" for nowhere
 static bool SuspendOnDisk = false;  // that file holds this session's run, taken up or saved
+static FILE* NamesFile = nullptr;   // --entered-names: a line for each name entered, or null
 
 // Reads --input or --play; false (after a message) stops the program.
 static bool LoadInputScript() {
@@ -34,6 +38,11 @@ static bool LoadInputScript() {
     if (!script.empty() &&
         !LoadScriptFile(script.c_str(), !Options.playFile.empty(), message, sizeof message)) {
         fprintf(stderr, "murko: %s\n", message);
+        return false;
+    }
+    if (ScriptRules != RulesVersion) {
+        fprintf(stderr, "murko: %s was played by rules %d; this build plays rules %d\n",
+                Options.playFile.c_str(), ScriptRules, RulesVersion);
         return false;
     }
     if (ScriptHasSeed) {
@@ -70,6 +79,31 @@ static void TakeUpSuspendedRun() {
     if (PauseAllowed()) PauseGame();
 }
 
+// --entered-names: made afresh; false (after a message) stops the program.
+static bool OpenNamesFile() {
+    if (Options.namesFile.empty()) return true;
+    NamesFile = fopen(Options.namesFile.c_str(), "we");
+    if (NamesFile) return true;
+    fprintf(stderr, "murko: cannot create %s: %s\n", Options.namesFile.c_str(), strerror(errno));
+    return false;
+}
+
+// A name was entered in the frame just run: "FRAME LEVEL SCORE NAME", the score as it went into
+// the table, the level counted from 1, the name as typed (printable characters, maybe spaces).
+static void ReportEnteredName(int8_t screenBefore) {
+    if (!NamesFile || screenBefore != ScreenNewHighScore || G.ScreenState != ScreenHighScores)
+        return;
+    fprintf(NamesFile, "%u %d %d %.10s\n", G.FrameCount, G.Level + 1, int(G.Score), G.EnteredName);
+    fflush(NamesFile);
+}
+
+static void CloseNamesFile() {
+    if (!NamesFile) return;
+    if (ferror(NamesFile) | fclose(NamesFile))
+        fprintf(stderr, "murko: cannot write %s\n", Options.namesFile.c_str());
+    NamesFile = nullptr;
+}
+
 // The panel's layout and the host's keys, once the host is open.
 static void TakeDisplayProperties() {
     HostDisplayProperties display = HostGetDisplayProperties();
@@ -81,10 +115,22 @@ static void TakeDisplayProperties() {
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
+// A new session: the generator seeded, a new game set up (its first level's random numbers drawn)
+// with the maze cleared again, and the menu shown, the sound on unless --mute.
+static void StartSession() {
+    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
+    ClearBackBuffer(0);
+    NewGame();
+    G.ScreenState = ScreenMainMenu;
+    G.SoundOn = Options.mute ? 0 : 1;
+    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
+}
+
 // Loading, the first level and the menu; then the taps that came meanwhile are thrown away.
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
+    StartSession();
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }
@@ -102,12 +148,18 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
         DropRecording();
         return 1;
     }
+    if (!OpenNamesFile()) {
+        DropRecording();
+        HostClose();
+        return 2;
+    }
     LoadKeyList();
     TakeDisplayProperties();
     G.TapConsumed = 1;
     G.ALatch = 0;
     BuildDataPaths();
     FindSuspendedRun();
+    LoadScoreTable();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -138,7 +190,10 @@ bool GameStep() {
     if (FrameElapsedMs() <= FrameGateMs) return true;
     StartFrameTimer();
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
+    const int8_t screen = G.ScreenState;
     RunFrame();
+    AdvanceSoundTime(FrameGateMs + 1);
+    ReportEnteredName(screen);
     if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
         ForgetRunFile(SuspendPath);
         SuspendOnDisk = false;
@@ -181,6 +236,7 @@ int GameStop() {
     ShutdownSound();
     FreeResources();
     FinishRecording();
+    CloseNamesFile();
     HostClose();
     return 0;
 }

@@ -1,4 +1,5 @@
-// Sound: the two music modules, the bark and the mute toggle, through libmikmod.
+// Sound's start-up and shut-down through libmikmod: the driver chosen and started (tried in a child
+// process first), the two music modules and the bark loaded, and all of it let go at the end.
 #include "app/sound_startup.h"
 
 #include <mikmod.h>
@@ -11,6 +12,7 @@
 
 #include "app/frame_timer.h"
 #include "app/options.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -20,11 +22,6 @@ constexpr int32_t InitRetryMs = 1000;  // how long a driver that will not start 
 constexpr uint32_t RetryRestMs = 100;  // rest between two tries, with the messages pumped meanwhile
 constexpr int EffectVoices = 4;        // voices kept for the bark
 constexpr int ModuleVoices = 4;        // our modules have four channels
-
-// Drivers that need no device. Every other driver is first tried in a child process: a failed
-// start may end the whole process (ALSA asserts on the device it never opened) and fills the
-// terminal with the audio libraries' own error lines, which the child's closed stderr swallows.
-static const char* const DevicelessDrivers[] = {"nosound", "wav", "raw", "aiff", "stdout", "pipe"};
 
 // The driver to ask for: --audio names one by alias, optionally with its options after a ':'
 // ("wav:file=out.wav"); otherwise the silent driver without a window, SDL with one.
@@ -55,12 +52,6 @@ static void RestBeforeRetry() {
     } while (HostTicks() - start < RetryRestMs && FrameElapsedMs() < InitRetryMs);
 }
 
-static bool DriverNeedsTrial() {
-    for (const char* alias : DevicelessDrivers)
-        if (md_device == MikMod_DriverFromAlias(alias)) return false;
-    return true;
-}
-
 // The trial's work in the child process: 0 when the driver starts.
 static int StartInTrial(const void* driverOptions) {
     return MikMod_Init(static_cast<const std::string*>(driverOptions)->c_str()) == 0 ? 0 : 1;
@@ -74,6 +65,9 @@ int RunAudioTrial(const char* driver, const char* driverOptions) {
     return 0;
 }
 
+// A driver that needs a device is tried in a child process first: a failed start may end the
+// whole process (ALSA asserts on the device it never opened) and fills the terminal with the audio
+// libraries' own error lines, which the child's silenced stderr swallows.
 static bool TryDriver(const std::string& driverOptions, bool trial) {
     std::string driver = std::to_string(md_device);
     const char* const child[] = {AudioTrialOption, driver.c_str(), driverOptions.c_str(), nullptr};
@@ -85,7 +79,7 @@ static bool TryDriver(const std::string& driverOptions, bool trial) {
 
 // MikMod_Init, tried again for up to a second while it fails.
 static bool StartDriver(const std::string& driverOptions) {
-    bool trial = DriverNeedsTrial();
+    bool trial = DriverNeedsDevice(md_device);
     while (!TryDriver(driverOptions, trial)) {
         if (FrameElapsedMs() >= InitRetryMs) return false;
         RestBeforeRetry();
@@ -102,10 +96,6 @@ static bool StartSilentDriver() {
     return MikMod_Init("") == 0;
 }
 
-static uint32_t LittleEndian(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-}
-
 // The library loads a WAV whose data is cut short and later crashes mixing it, so the file's
 // chunks are walked first: its "data" chunk must be there whole. Leaves the file at its start.
 static bool WaveIsWhole(FILE* file) {
@@ -119,7 +109,7 @@ static bool WaveIsWhole(FILE* file) {
         uint8_t chunk[8];
         while (!whole && at + 8 <= size && !fseek(file, at, SEEK_SET) &&
                fread(chunk, 1, 8, file) == 8) {
-            long long length = LittleEndian(chunk + 4);
+            long long length = GetLe32(chunk + 4);
             if (!memcmp(chunk, "data", 4)) whole = length > 0 && at + 8 + length <= size;
             at += 8 + length + (length & 1);
         }

@@ -5,40 +5,45 @@
 //   bytes 8-11   the format's version, SuspendVersion
 //   bytes 12-15  the size of the state once unpacked, which must be this build's StateBytes
 //   bytes 16-19  the size of the packed state that follows, the rest of the file
-//   bytes 20-23  the FNV-1a hash of the packed state
-//   bytes 24-    the packed state
-// The state is every field of GameGlobals that core/global_fields.h marks Run, in the record's
-// order, each as the bytes it holds in memory (fixed widths, little-endian). It is packed in runs:
-// a byte n below 128 is followed by n + 1 bytes taken as they are; a byte n from 128 up by one
-// byte that stands n - 125 times (3 to 130 times). A file that is short, of another version,
-// damaged or holding a state the game could never reach is not taken up.
+//   bytes 20-    the packed state: one zlib stream, whose own check sum tells a damaged file
+// The state is every field of the record's blocks that a run takes along (the input not yet read,
+// the session, the run and the picture: core/global_fields.h), in that list's order (the picture
+// last), each as the bytes it holds in memory (fixed widths, little-endian). The assets, what the
+// host says (so no direction is held down) and the score table are set by every start as always.
+// The picture is kept because a resumed run is shown paused with the picture it was put away with,
+// and a frame cannot be drawn again from the state alone (the spiders' pictures are drawn at random
+// as the frame goes). Unpacked the state is 185,540 bytes; packed by zlib's fastest level (under a
+// millisecond), a run on level 1 takes about 10 KB, on level 9 about 15 KB, on level 9 with the
+// map shown about 16 KB. A file that is short, of another version, damaged or holding a state the
+// game could never reach is not taken up.
 #include "app/suspend.h"
+
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "app/screen_table.h"
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
-#include "game/run_state.h"
 
 constexpr char Magic[8] = {'M', 'U', 'R', 'K', 'O', 'R', 'U', 'N'};  // a suspend file's first bytes
-constexpr uint32_t SuspendVersion = 1;  // raised whenever the state's layout changes
-constexpr size_t HeaderBytes = SuspendHeaderBytes;
-constexpr size_t LongestRun = 130;      // bytes one repeat stands for
-constexpr size_t LongestLiteral = 128;  // bytes one literal carries
+constexpr uint32_t SuspendVersion = 2;   // raised whenever the state's layout or packing changes
+constexpr size_t HeaderBytes = 20;       // magic, version, state size, packed size
+constexpr int PackLevel = Z_BEST_SPEED;  // sizes and time: see the top of this file
+constexpr size_t ZlibArenaBytes = 384 * 1024;  // zlib's tables: deflate takes about 262 KB
 
-constexpr bool KeptRun = true;     // a Run field goes into the file
-constexpr bool KeptStart = false;  // a Start field is set by every start-up
-
-// Bytes of the unpacked state: the Run fields, one after another.
+// Bytes of the unpacked state: the fields a run carries, one after another.
 constexpr size_t StateBytes = 0
-#define X(field, kind, suspend) +(Kept##suspend ? sizeof(GameGlobals::field) : 0)
+#define X(field, kind, block) +(RunCarries(Block##block) ? sizeof(GameGlobals::field) : 0)
     GAME_GLOBAL_FIELDS(X)
 #undef X
     ;
-constexpr size_t PackedMax = StateBytes + StateBytes / LongestLiteral + 1;  // packing's worst case
+// Room for the packed state: deflate's worst case adds a few bytes to every 16 KB.
+constexpr size_t PackedMax = StateBytes + StateBytes / 64 + 64;
 const size_t SuspendFileMax = HeaderBytes + PackedMax;
 
 static uint8_t State[StateBytes];                       // a run's fields, unpacked
@@ -46,21 +51,23 @@ static uint8_t FileBytes[HeaderBytes + PackedMax + 1];  // a file being written 
 static GameGlobals Pending;                             // the checked run, until it is taken up
 static uint8_t PendingFile[HeaderBytes + PackedMax];    // its file's bytes
 static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pending
+alignas(16) static uint8_t ZlibArena[ZlibArenaBytes];  // zlib's memory: nothing is allocated
+static size_t ZlibArenaUsed = 0;                       // bytes of it handed out
 
-bool RunInProgress() { return G.ScreenState == ScreenGame || G.ScreenState == ScreenLevelComplete; }
+bool RunInProgress() { return ScreenInRun(G.ScreenState); }
 
 // One field to State at *at, or from it; nothing for a field the start-up sets.
-template <bool Kept, typename Field>
+template <bool Keep, typename Field>
 static void GatherField(const Field& field, size_t* at) {
-    if constexpr (Kept) {
+    if constexpr (Keep) {
         memcpy(State + *at, &field, sizeof field);
         *at += sizeof field;
     }
 }
 
-template <bool Kept, typename Field>
+template <bool Keep, typename Field>
 static void ScatterField(Field& field, size_t* at) {
-    if constexpr (Kept) {
+    if constexpr (Keep) {
         memcpy(&field, State + *at, sizeof field);
         *at += sizeof field;
     }
@@ -68,86 +75,83 @@ static void ScatterField(Field& field, size_t* at) {
 
 static void GatherState(const GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, suspend) GatherField<Kept##suspend>(g.field, &at);
+#define X(field, kind, block) GatherField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }
 
 static void ScatterState(GameGlobals& g) {
     size_t at = 0;
-#define X(field, kind, suspend) ScatterField<Kept##suspend>(g.field, &at);
+#define X(field, kind, block) ScatterField<RunCarries(Block##block)>(g.field, &at);
     GAME_GLOBAL_FIELDS(X)
 #undef X
 }
 
-static uint32_t Hash(const uint8_t* bytes, size_t size) {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < size; i++) hash = (hash ^ bytes[i]) * 16777619u;
-    return hash;
+// zlib's memory, taken from the arena; none is given back until the next packing starts.
+static voidpf ArenaAlloc(voidpf, uInt items, uInt size) {
+    size_t bytes = (size_t(items) * size + 15) / 16 * 16;
+    if (bytes > ZlibArenaBytes - ZlibArenaUsed) return Z_NULL;
+    ZlibArenaUsed += bytes;
+    return ZlibArena + ZlibArenaUsed - bytes;
 }
 
-static void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; i++) at[i] = uint8_t(value >> (8 * i));
+static void ArenaFree(voidpf, voidpf) {}
+
+// A zlib stream over the arena, reading size bytes from in.
+static z_stream ArenaStream(const uint8_t* in, size_t size) {
+    ZlibArenaUsed = 0;
+    z_stream z = {};
+    z.zalloc = ArenaAlloc;
+    z.zfree = ArenaFree;
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(size);
+    return z;
 }
 
-static uint32_t GetLe32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
-}
-
-// Bytes that repeat from in[i], at most LongestRun.
-static size_t RepeatAt(const uint8_t* in, size_t size, size_t i) {
-    size_t run = 1;
-    while (i + run < size && run < LongestRun && in[i + run] == in[i]) run++;
-    return run;
-}
-
+// The state packed into out (PackedMax bytes of room); its size, 0 when zlib fails.
 static size_t Pack(const uint8_t* in, size_t size, uint8_t* out) {
-    size_t n = 0;
-    for (size_t i = 0; i < size;) {
-        size_t run = RepeatAt(in, size, i);
-        if (run >= 3) {
-            out[n++] = uint8_t(run + 125);
-            out[n++] = in[i];
-            i += run;
-            continue;
-        }
-        size_t start = i;
-        while (i < size && i - start < LongestLiteral && RepeatAt(in, size, i) < 3) i++;
-        out[n++] = uint8_t(i - start - 1);
-        memcpy(out + n, in + start, i - start);
-        n += i - start;
-    }
-    return n;
+    z_stream z = ArenaStream(in, size);
+    if (deflateInit(&z, PackLevel) != Z_OK) return 0;
+    z.next_out = out;
+    z.avail_out = uInt(PackedMax);
+    bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    size_t packed = z.total_out;
+    deflateEnd(&z);
+    return done ? packed : 0;
 }
 
+// True when in holds one whole zlib stream, nothing after it, of exactly want bytes.
 static bool Unpack(const uint8_t* in, size_t size, uint8_t* out, size_t want) {
-    size_t n = 0;
-    for (size_t i = 0; i < size;) {
-        uint8_t code = in[i++];
-        size_t count = code < 128 ? size_t(code) + 1 : size_t(code) - 125;
-        if (n + count > want || i + (code < 128 ? count : 1) > size) return false;
-        if (code < 128)
-            memcpy(out + n, in + i, count);
-        else
-            memset(out + n, in[i], count);
-        i += code < 128 ? count : 1;
-        n += count;
-    }
-    return n == want;
+    z_stream z = ArenaStream(in, size);
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_out = out;
+    z.avail_out = uInt(want);
+    bool whole = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0 && z.avail_out == 0;
+    inflateEnd(&z);
+    return whole;
 }
 
-size_t PackRun(uint8_t* out) {
-    GatherState(G);
-    return WriteRunHeader(out, Pack(State, StateBytes, out + HeaderBytes));
-}
-
-size_t WriteRunHeader(uint8_t* out, size_t packed) {
+// State as a suspend file into out; its size, 0 when it cannot be packed.
+static size_t PackStateFile(uint8_t* out) {
+    size_t packed = Pack(State, StateBytes, out + HeaderBytes);
+    if (!packed) return 0;
     memcpy(out, Magic, sizeof Magic);
     PutLe32(out + 8, SuspendVersion);
     PutLe32(out + 12, uint32_t(StateBytes));
     PutLe32(out + 16, uint32_t(packed));
-    PutLe32(out + 20, Hash(out + HeaderBytes, packed));
     return HeaderBytes + packed;
+}
+
+size_t PackRun(uint8_t* out) {
+    GatherState(G);
+    return PackStateFile(out);
+}
+
+size_t PackState(const uint8_t* state, size_t size, uint8_t* out) {
+    size = size < StateBytes ? size : StateBytes;
+    if (size) memcpy(State, state, size);
+    memset(State + size, 0, StateBytes - size);
+    return PackStateFile(out);
 }
 
 // The state in a suspend file's bytes, unpacked into State; nullptr, or what is wrong.
@@ -157,9 +161,7 @@ static const char* UnpackFile(const uint8_t* bytes, size_t size) {
     if (GetLe32(bytes + 8) != SuspendVersion || GetLe32(bytes + 12) != StateBytes)
         return "it is from another version of the game";
     if (GetLe32(bytes + 16) != size - HeaderBytes) return "it is cut short or too long";
-    if (GetLe32(bytes + 20) != Hash(bytes + HeaderBytes, size - HeaderBytes) ||
-        !Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes))
-        return "it is damaged";
+    if (!Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes)) return "it is damaged";
     return nullptr;
 }
 
@@ -169,9 +171,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
-    *why = Pending.ScreenState == ScreenGame || Pending.ScreenState == ScreenLevelComplete
-               ? RunStateFault(Pending)
-               : "it holds no run in the game";
+    *why = ScreenInRun(Pending.ScreenState) ? StateFault(Pending) : "it holds no run in the game";
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;
@@ -180,6 +180,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
 
 bool LoadRunFile(const std::string& path) {
     PendingSize = 0;
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -207,21 +208,24 @@ void TakeUpRun() {
     if (!PendingSize) return;
     GatherState(Pending);
     ScatterState(G);
-    // A new start holds no key down, whatever was held when the run was put away.
-    G.LeftDown = G.RightDown = G.UpDown = G.DownDown = 0;
     PendingSize = 0;
 }
 
 bool SaveRunFile(const std::string& path) {
     size_t size = PackRun(FileBytes);
+    if (!size) {
+        fprintf(stderr, "murko: cannot pack the suspended run %s\n", path.c_str());
+        return false;
+    }
     const char* step = SaveFileSafely(path, FileBytes, size);
     if (!step) return true;
-    fprintf(stderr, "murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
-            strerror(errno));
+    TellSaveFailure("murko: cannot %s the suspended run %s: %s\n", step, path.c_str(),
+                    strerror(errno));
     return false;
 }
 
 void ForgetRunFile(const std::string& path) {
+    ClearKilledSaves(path);
     if (remove(path.c_str()) != 0 && errno != ENOENT)
         fprintf(stderr, "murko: cannot remove the suspended run %s: %s\n", path.c_str(),
                 strerror(errno));

@@ -1,13 +1,22 @@
 // murko in the browser: the page's animation frames step the game; a headless run loops at once.
 #include <emscripten.h>
 
+#include <string>
+
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
+#include "app/suspend.h"
+#include "core/files.h"
 #include "core/globals.h"
+#include "core/screen.h"
+#include "core/typed_keys.h"
+#include "platform/bindings.h"
 #include "platform/host.h"
 #include "platform/web_host.h"
+#include "screens/score_file.h"
 
 static bool Running = false;  // the page's loop steps the game
 
@@ -24,8 +33,73 @@ static void Step() {
         code);
 }
 
+// A JSON string: text in quotes, with quotes and backslashes escaped.
+static std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// One "name":value more in a JSON object being written (its closing brace still to come).
+static void Field(std::string* object, const char* name, const std::string& value) {
+    *object += (object->size() > 1 ? ",\"" : "\"") + std::string(name) + "\":" + value;
+}
+
+static void Field(std::string* object, const char* name, int value) {
+    Field(object, name, std::to_string(value));
+}
+
+// A table as a JSON list of pairs: [a, b] for each row.
+template <typename Row, size_t N, typename A, typename B>
+static std::string Pairs(const Row (&rows)[N], A Row::*a, B Row::*b) {
+    std::string out;
+    for (const Row& row : rows)
+        out += (out.empty() ? "[[" : ",[") + std::to_string(row.*a) + "," + std::to_string(row.*b) +
+               "]";
+    return out + "]";
+}
+
+// What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
+// the scores live in and the files kept there, the buttons with the keys and pad buttons bound to
+// them, the keys that pause, and how many button sources the game merges.
+static std::string FactsJson() {
+    std::string typed = "{", buttons = "{", facts = "{";
+    Field(&typed, "backspace", TypedBackspace);
+    Field(&typed, "enter", TypedEnter);
+    Field(&typed, "first", TypedFirst);
+    Field(&typed, "last", TypedLast);
+    Field(&buttons, "up", ButtonUp);
+    Field(&buttons, "down", ButtonDown);
+    Field(&buttons, "left", ButtonLeft);
+    Field(&buttons, "right", ButtonRight);
+    Field(&buttons, "a", ButtonA);
+    Field(&facts, "width", ScreenWidth);
+    Field(&facts, "height", ScreenHeight);
+    Field(&facts, "typed", typed + "}");
+    Field(&facts, "folder", Quoted(UserDataFolder()));
+    Field(&facts, "kept", "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "]");
+    Field(&facts, "buttons", buttons + "}");
+    Field(&facts, "keys", Pairs(UsualKeys, &UsualKey::key, &UsualKey::button));
+    Field(&facts, "pauseKeys", Pairs(PauseKeys, &PauseKey::key, &PauseKey::hostKey));
+    Field(&facts, "pads", Pairs(PadBindings, &PadBinding::pad, &PadBinding::button));
+    Field(&facts, "padStart", GamepadStart);
+    Field(&facts, "startKey", HostKeyStart);
+    Field(&facts, "fullscreenKey", WebFullscreenKey);
+    Field(&facts, "sources", MergeSources);
+    return facts + "}";
+}
+
+// The facts above, for the page before it starts the game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
+    static const std::string facts = FactsJson();
+    return facts.c_str();
+}
+
 // The page's keys type letters, not commands, while the player's name is being entered.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return G.ScreenState == ScreenNewHighScore; }
+extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return ScreenTakesText(); }
 
 // The running game's state dump, for the page's murkoState (the same file --dump-state writes).
 extern "C" EMSCRIPTEN_KEEPALIVE int WebDumpState(const char* path) { return WriteStateDump(path); }

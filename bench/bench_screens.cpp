@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/main_loop.h"
+#include "app/screen_table.h"
 #include "app/shell.h"
 #include "bench/copy_yardstick.h"
 #include "core/globals.h"
@@ -38,16 +39,13 @@ static void BM_ScreenFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ScreenFrame)
-    ->ArgNames({"screen", "page"})
-    ->Args({ScreenMainMenu, 0})
-    ->Args({ScreenLevelSelect, 0})
-    ->Args({ScreenLevelComplete, 0})
-    ->Args({ScreenHighScores, 0})
-    ->Args({ScreenNewHighScore, 0})
-    ->Args({ScreenHelp, 0})
-    ->Args({ScreenHelp, 1})
-    ->Args({ScreenHelp, 2});
+// Every page of every screen of the table but the game, whose frame needs a level (bench_level).
+static void EveryScreenPage(benchmark::internal::Benchmark* b) {
+    for (const ScreenRow& screen : ScreenTable)
+        for (int page = 0; page < screen.pages && screen.state != ScreenGame; page++)
+            b->Args({screen.state, page});
+}
+BENCHMARK(BM_ScreenFrame)->ArgNames({"screen", "page"})->Apply(EveryScreenPage);
 
 int main(int argc, char** argv) {
     if (argc == 5 && strcmp(argv[1], "--frames") == 0) {

@@ -10,14 +10,14 @@ set -eu
 build=$(cd "${1:-build}" && pwd)
 command -v valgrind >/dev/null || { echo "callgrind_frames: valgrind is not installed" >&2; exit 2; }
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+trap 'rm -f "$out" "$out.screens"' EXIT
 
 # Instructions counted inside FUNCTION while PROGRAM ARGS... runs.
 count() {
     function=$1
     shift
     valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no \
-        --toggle-collect="$function" "$@" >/dev/null 2>&1
+        --toggle-collect="$function" "$@" </dev/null >/dev/null 2>&1
     awk '/^(summary|totals):/ { print $2; exit }' "$out"
 }
 
@@ -36,9 +36,10 @@ for panel in rgb565 rgb565-512 rotated flipped gray2 gray4; do
     printf '%-28s %12s\n' "PresentFrame, $panel" "$(per_frame 'PresentFrame()' "$build/bench_present" "$panel")"
 done
 cd "$build"  # the screens load their pictures from beside the program
-for screen in "2 0 main menu" "5 0 level select" "6 0 level complete" "1 0 high scores" \
-    "3 0 name entry" "4 0 help page 1" "4 1 help page 2" "4 2 help page 3"; do
-    set -- $screen
-    name=${screen#* * }
-    printf '%-28s %12s\n' "$name" "$(per_frame 'RunScreenHandler()' ./bench_screens "$1" "$2")"
-done
+# Every page of each screen bench_screens times, named from the game's table ("STATE NAME PAGES").
+./murko --list-screens >"$out.screens"
+./bench_screens --benchmark_list_tests | sed -n 's|^BM_ScreenFrame/screen:\([0-9]*\)/page:\([0-9]*\)$|\1 \2|p' |
+    while read -r screen page; do
+        name=$(awk -v s="$screen" -v p="$page" '$1 == s { gsub("-", " ", $2); print $2 ($3 > 1 ? " page " p + 1 : "") }' "$out.screens")
+        printf '%-28s %12s\n' "$name" "$(per_frame 'RunScreenHandler()' ./bench_screens "$screen" "$page")"
+    done

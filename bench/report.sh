@@ -5,7 +5,8 @@
 # (headless, and windowed under a private Xvfb, where the game's own share is what it takes beyond
 # an SDL window alone); CPU use of a windowed main menu and level-9 game against the presenting
 # floor that plays the same tune; peak resident memory; each SDL renderer's start-up, memory and
-# CPU; headless replay speed. The targets are kept here, in TARGETS below.
+# CPU; headless replay speed; the world table's server under load (bench/server.sh, which keeps
+# its own targets). The other targets are kept here, in TARGETS below.
 # Usage: bench/report.sh [--quick] [--write] [BUILD_DIR]   (default: build; an optimised build
 # with the benchmarks). --quick measures CPU over 10 s instead of 60 s, for a try; --write puts the
 # table, dated, into docs/performance.md between its report markers.
@@ -101,14 +102,18 @@ bench_medians() {
   "$@" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -F, '$1 ~ /_median"?$/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n); print n, $4 }'
 }
+# The screens' names and pages, from the game's own table ("STATE NAME PAGES" a line).
+declare -A screen_names screen_pages
+while read -r number name pages; do
+  screen_names[$number]=${name//-/ }
+  screen_pages[$number]=$pages
+done < <("$game" --list-screens)
 screen_name() {
+  local screen page
   case "$1" in
-    BM_ScreenFrame/screen:2/page:0) echo "main menu" ;;
-    BM_ScreenFrame/screen:5/page:0) echo "level select" ;;
-    BM_ScreenFrame/screen:6/page:0) echo "level complete" ;;
-    BM_ScreenFrame/screen:1/page:0) echo "high scores" ;;
-    BM_ScreenFrame/screen:3/page:0) echo "name entry" ;;
-    BM_ScreenFrame/screen:4/page:*) echo "help page $((${1##*:} + 1))" ;;
+    BM_ScreenFrame/screen:*/page:*)
+      screen=${1#*screen:} screen=${screen%%/*} page=${1##*:}
+      echo "${screen_names[$screen]}$([ "${screen_pages[$screen]}" -gt 1 ] && echo " page $((page + 1))")" ;;
     BM_GameFrameLevel9/0) echo "level-9 game, 150 spiders" ;;
     BM_GameFrameLevel9/1) echo "level-9 game, map view" ;;
     *) echo "$1" ;;
@@ -198,6 +203,12 @@ row "headless replay, level-9 game" "$fps frames/s" "real time: 32 frames/s" "> 
 peak_kb=$( { /usr/bin/time -f '%M' "$game" --headless --play "$work/level9.rec" --frames 2500 >/dev/null; } 2>&1 | tail -1)
 mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak resident memory, headless replay" "$mb MB" "-" "< $memory_mb MB" "$(verdict "$(awk -v m="$mb" -v t="$memory_mb" 'BEGIN { print m < t }')")"
+
+# The world table's server (when it is built): reads at 64 connections, verified runs a second per
+# core, and a verification against the game alone; bench/server.sh keeps its targets.
+if [ -x "$build/murko-server" ]; then
+  while IFS= read -r line; do rows+=("$line"); done < <("$here/server.sh" "$build")
+fi
 
 {
   echo "| measure | this run | reference | target | verdict |"

@@ -8,29 +8,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/temp_files.h"
-
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
 
-// The player's own links are followed (a data folder of links, settings kept in another folder);
-// another user's link in a shared folder is not.
-static int OpenThroughOwnLink(const char* path) {
-    struct stat link;
-    if (lstat(path, &link) != 0) return -1;
-    if (!S_ISLNK(link.st_mode) || link.st_uid != geteuid()) {
-        errno = S_ISLNK(link.st_mode) ? ForeignLink : ELOOP;
-        return -1;
+constexpr int LinksFollowedMax = 32;  // links one name may pass through before it counts as a loop
+
+// Where a link of the player's own at leads; "" with errno set when the link is another user's.
+static std::string LinkTarget(const std::string& at, const struct stat& link) {
+    char to[PATH_MAX];
+    ssize_t length = link.st_uid == geteuid() ? readlink(at.c_str(), to, sizeof to) : -1;
+    if (link.st_uid != geteuid()) errno = ForeignLink;
+    if (length == ssize_t(sizeof to)) errno = ENAMETOOLONG, length = -1;
+    if (length < 0) return "";
+    std::string target(to, size_t(length));
+    return target[0] == '/' ? target : at.substr(0, at.rfind('/') + 1) + target;
+}
+
+// What a name stands for: the name itself, or the end of its chain of symbolic links when every
+// link of the chain is the player's own (a data folder of links, settings kept in another folder).
+// "" with errno set when a link is another user's (ForeignLink), the chain is too long (ELOOP) or
+// it leads to nothing.
+static std::string ThroughOwnLinks(const std::string& path) {
+    std::string at = path;
+    for (int links = 0; links <= LinksFollowedMax; links++) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0) return links == 0 ? at : "";
+        if (!S_ISLNK(info.st_mode)) return at;
+        if ((at = LinkTarget(at, info)).empty()) return "";
     }
-    return open(path, ReadFlags);
+    errno = ELOOP;
+    return "";
 }
 
 FILE* OpenForReading(const char* path) {
-    int fd = open(path, ReadFlags | O_NOFOLLOW);
-    if (fd < 0 && errno == ELOOP) fd = OpenThroughOwnLink(path);
+    std::string end = ThroughOwnLinks(path);
+    int fd = end.empty() ? -1 : open(end.c_str(), ReadFlags | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -46,12 +63,6 @@ FILE* OpenForReading(const char* path) {
         errno = saved;
     }
     return file;
-}
-
-const char* ReadFailure(int err) {
-    if (err == NotRegularFile) return "not a regular file";
-    if (err == ForeignLink) return "a link laid by another user";
-    return strerror(err);
 }
 
 FILE* CreateNewFile(const char* path) {
@@ -75,9 +86,14 @@ bool SameFile(const char* a, const char* b) {
 
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
-ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = write;
+// Ignores SIGXFSZ, the previous action kept in previous: a file-size limit then fails a write with
+// EFBIG instead of ending the game.
+static void IgnoreFileSizeSignal(struct sigaction* previous) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, previous);
+}
 
-// Missing folders are made private (0700); false when one cannot be made.
 bool MakeFolders(const std::string& folder) {
     for (size_t at = 1; at < folder.size(); at++) {
         if (folder[at] != '/') continue;
@@ -90,10 +106,24 @@ bool MakeFolders(const std::string& folder) {
     return true;
 }
 
-// All of count bytes to fd, through SaveFileWrite; false with errno set when a write fails.
+// The folder a variable names, ending in '/'; "" when it is unset or not an absolute path.
+static std::string AbsoluteFolder(const char* variable) {
+    const char* value = getenv(variable);
+    if (!value || value[0] != '/') return "";
+    std::string folder = value;
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string UserDataFolder() {
+    std::string xdg = AbsoluteFolder("XDG_DATA_HOME"), home = AbsoluteFolder("HOME");
+    if (!xdg.empty()) return xdg + "murko/";
+    return home.empty() ? "" : home + ".local/share/murko/";
+}
+
+// All of count bytes to fd; false with errno set when a write fails.
 static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
-        ssize_t done = SaveFileWrite(fd, bytes, count);
+        ssize_t done = SaveCallAllowed(SaveCallWrite) ? write(fd, bytes, count) : -1;
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             if (done == 0) errno = EIO;
@@ -112,14 +142,14 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
                           size_t count) {
     unlink(
         temp.c_str());  // left by an earlier game of the same process id that was killed mid-save
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = SaveCallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, 0666) : -1;
     if (fd < 0) return false;
     struct stat old;
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    struct sigaction ignore = {}, previous = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    bool ok = WriteAll(fd, bytes, count) && fsync(fd) == 0;
+    struct sigaction previous = {};
+    IgnoreFileSizeSignal(&previous);
+    bool ok = WriteAll(fd, bytes, count) && SaveCallAllowed(SaveCallSync) && fsync(fd) == 0;
     int saved = errno;
     sigaction(SIGXFSZ, &previous, nullptr);
     if (close(fd) != 0 && ok) return false;
@@ -127,35 +157,39 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
     return ok;
 }
 
+// The folder a file is in, ending in '/'.
+static std::string FolderOf(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
+}
+
 // The renamed file survives a crash only once its folder entry is on the disk too.
 static void SyncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);
+    if (SaveCallAllowed(SaveCallSyncFolder)) fsync(fd);
     close(fd);
 }
 
 bool MoveFileOver(const char* from, const char* to) {
     if (rename(from, to) != 0) return false;
-    const char* slash = strrchr(to, '/');
-    SyncFolder(slash ? std::string(to, slash + 1) : "./");
+    SyncFolder(FolderOf(to));
     return true;
 }
 
-// The file a save replaces: the one named, or the file it links to when the link is the player's
-// own, so that the link stays a link. Another user's link is replaced, not followed.
+// The file a save replaces: the one named, or the end of its chain of links when they are all
+// the player's own, so that a link stays a link. A chain with another user's link in it, or one
+// leading nowhere, is replaced at its first name, never followed.
 static std::string SaveTarget(const std::string& path) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != geteuid())
-        return path;
-    char* real = realpath(path.c_str(), nullptr);
-    std::string target = real ? real : path;
-    free(real);
-    return target;
+    std::string end = ThroughOwnLinks(path);
+    return end.empty() ? path : end;
 }
 
-// A save killed mid-write leaves its temporary file behind: those of games no longer running go.
-static void RemoveStaleTemps(const std::string& folder, const std::string& base) {
+// A save killed mid-write leaves its temporary file beside target: those of games no longer
+// running go.
+static void RemoveStaleTemps(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     long pid = 0;
@@ -170,21 +204,37 @@ static void RemoveStaleTemps(const std::string& folder, const std::string& base)
     closedir(dir);
 }
 
+void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }
+
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
     std::string target = SaveTarget(path);
-    std::string folder = target.substr(0, target.rfind('/') + 1);
     std::string temp = TempFileFor(target, getpid());
     const char* step = "create the folder for";
     bool ok = MakeFolders(path.substr(0, path.rfind('/') + 1));
-    if (ok)
-        step = "write", ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
-    if (ok) step = "replace", ok = MoveFileOver(temp.c_str(), target.c_str());
     if (ok) {
-        RemoveStaleTemps(folder.empty() ? "./" : folder, target.substr(folder.size()));
+        step = "write";
+        ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
+    }
+    if (ok) {
+        step = "replace";
+        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), target.c_str());
+    }
+    if (ok) {
+        RemoveStaleTemps(target);
         return nullptr;
     }
     int saved = errno;
     unlink(temp.c_str());
     errno = saved;
     return step;
+}
+
+void TellSaveFailure(const char* format, ...) {
+    struct sigaction previous = {};
+    IgnoreFileSizeSignal(&previous);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    sigaction(SIGXFSZ, &previous, nullptr);
 }

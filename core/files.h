@@ -3,18 +3,13 @@
 // nothing the player saved is ever torn.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
-constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
-
 // Opens path for reading ("rb") without ever blocking: it must be a regular file, reached
-// through no symbolic link but one of the player's own. Else nullptr with errno set: the open's
-// own error, NotRegularFile or ForeignLink.
+// through no symbolic link but a chain of the player's own. Else nullptr with errno set: the
+// open's own error, or NotRegularFile or ForeignLink below (ReadFailure tells them apart).
 FILE* OpenForReading(const char* path);
 
 const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
@@ -31,14 +26,49 @@ bool MoveFileOver(const char* from, const char* to);
 
 bool SameFile(const char* a, const char* b);  // both name one existing file, by whatever names
 
-bool MakeFolders(const std::string& folder);  // every missing folder of a path ending in '/'
-
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
-// "NAME.PID.tmp" beside it (beside the file a link of the player's own names, so the link stays),
-// with the old file's mode, flushed to the disk and renamed over it; missing folders are made
-// (0700) and the temporary files of killed saves are cleared away. nullptr on success, else
-// the step that failed ("create the folder for", "write", "replace") with errno set.
+// "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
+// links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders
+// are made (0700) and the temporary files of killed saves are cleared away. nullptr on success,
+// else the step that failed ("create the folder for", "write", "replace") with errno set.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
-extern ssize_t (*SaveFileWrite)(int fd, const void* bytes,
-                                size_t count);  // its write (tests fail it)
+// Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
+bool MakeFolders(const std::string& folder);
+
+// The player's own folder for the game's files: $XDG_DATA_HOME/murko/, else ~/.local/share/murko/
+// (a variable counts only when it holds an absolute path); "" when neither is known.
+std::string UserDataFolder();
+
+// Says on stderr, printf-style, why a save failed. A file-size limit may be what failed it, and
+// stderr may be a file at that limit: the message must not end the game either.
+void TellSaveFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Removes what saves of path killed mid-write left beside it, once the game that made them is gone.
+void ClearKilledSaves(const std::string& path);
+
+// The system calls of a save that can fail or be cut short, in the order a save makes them.
+enum SaveCall {
+    SaveCallOpen,        // the temporary file made
+    SaveCallWrite,       // each write into it
+    SaveCallSync,        // it flushed to the disk
+    SaveCallRename,      // it renamed over the file
+    SaveCallSyncFolder,  // the folder's entries flushed to the disk
+    SaveCallCount,       // how many there are
+};
+// Asked before each of them: nonzero fails the call with that errno (tests fail or end a save
+// there). Normally none.
+extern int (*SaveFileFault)(SaveCall call);
+
+// --- What the file helpers of every system share (files_common.cpp) ---
+
+constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
+constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
+
+// "TARGET.PID.tmp": the temporary file of a save of target by the game of process id pid.
+std::string TempFileFor(const std::string& target, long pid);
+
+// True, with the process id in *pid, when name is one of base's temporary files.
+bool IsTempOf(const char* name, const std::string& base, long* pid);
+
+bool SaveCallAllowed(SaveCall call);  // false with errno set where SaveFileFault fails the call

@@ -4,16 +4,18 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <shlobj.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstring>
 
 #include "core/files.h"
-#include "core/temp_files.h"
 
 constexpr int ReplaceTries = 20;      // a file another program holds open is tried this often
 constexpr DWORD ReplacePauseMs = 50;  // between two tries (a second in all)
+constexpr char PlayersFolderName[] = "Murko-Dog";  // the game's folder in %APPDATA%
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;  // lock nothing
 
 // Names Windows takes for a device in any folder and with any extension ("nul.txt").
@@ -130,12 +132,6 @@ FILE* OpenForReading(const char* path) {
     return StreamOfHandle(handle, "rb");
 }
 
-const char* ReadFailure(int err) {
-    if (err == NotRegularFile) return "not a regular file";
-    if (err == ForeignLink) return "a link laid by another user";
-    return strerror(err);
-}
-
 // A new file, never an existing name (a link included); INVALID_HANDLE_VALUE with errno set.
 static HANDLE CreateNewHandle(const char* path) {
     HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -218,17 +214,12 @@ bool MakeFolders(const std::string& folder) {
 
 // --- Saving: a temporary file beside the target, flushed, then moved over it ---
 
-// _write, which takes an unsigned count: a larger one is written in parts.
-static ssize_t WriteDescriptor(int fd, const void* bytes, size_t count) {
-    return _write(fd, bytes, unsigned(count > INT_MAX ? INT_MAX : count));
-}
-
-ssize_t (*SaveFileWrite)(int fd, const void* bytes, size_t count) = WriteDescriptor;
-
-// All of count bytes to fd, through SaveFileWrite; false with errno set when a write fails.
+// All of count bytes to fd, in parts _write's int count can take; false with errno set when a
+// write fails.
 static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
-        ssize_t done = SaveFileWrite(fd, bytes, count);
+        unsigned part = unsigned(count > INT_MAX ? INT_MAX : count);
+        int done = SaveCallAllowed(SaveCallWrite) ? _write(fd, bytes, part) : -1;
         if (done <= 0) {
             if (done == 0) errno = EIO;
             return false;
@@ -242,7 +233,8 @@ static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
 // Writes bytes to a new file at temp and flushes it to the disk; false with errno set.
 static bool WriteTempFile(const std::string& temp, const uint8_t* bytes, size_t count) {
     DeleteFileW(WidePath(temp.c_str()).c_str());  // left by a killed game of the same process id
-    HANDLE handle = CreateNewHandle(temp.c_str());
+    HANDLE handle =
+        SaveCallAllowed(SaveCallOpen) ? CreateNewHandle(temp.c_str()) : INVALID_HANDLE_VALUE;
     if (handle == INVALID_HANDLE_VALUE) return false;
     int fd = _open_osfhandle(intptr_t(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
@@ -250,7 +242,7 @@ static bool WriteTempFile(const std::string& temp, const uint8_t* bytes, size_t 
         errno = EMFILE;
         return false;
     }
-    bool ok = WriteAll(fd, bytes, count);
+    bool ok = WriteAll(fd, bytes, count) && SaveCallAllowed(SaveCallSync);
     if (ok && !FlushFileBuffers(handle)) ok = false, errno = ErrnoOf(GetLastError());
     int saved = errno;
     if (_close(fd) != 0 && ok) return false;
@@ -268,10 +260,18 @@ static bool ProcessRuns(long pid) {
     return runs;
 }
 
-// A save killed mid-write leaves its temporary file behind: those of games no longer running go.
-static void RemoveStaleTemps(const std::string& folder, const std::string& base) {
+// The folder part of a path, with its slash; "" when it has none.
+static std::string FolderPart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A save killed mid-write leaves its temporary file beside target: those of games no longer
+// running go.
+static void RemoveStaleTemps(const std::string& target) {
+    const std::string folder = FolderPart(target), base = target.substr(folder.size());
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(WidePath((folder + base + ".*.tmp").c_str()).c_str(), &found);
+    HANDLE search = FindFirstFileW(WidePath((target + ".*.tmp").c_str()).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     long pid = 0;
     do {
@@ -283,21 +283,19 @@ static void RemoveStaleTemps(const std::string& folder, const std::string& base)
     FindClose(search);
 }
 
-// The folder part of a path, with its slash; "" when it has none.
-static std::string FolderPart(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(path); }
 
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
-    std::string folder = FolderPart(path);
     std::string temp = TempFileFor(path, long(GetCurrentProcessId()));
     const char* step = "create the folder for";
-    bool ok = MakeFolders(folder);
+    bool ok = MakeFolders(FolderPart(path));
     if (ok) step = "write", ok = WriteTempFile(temp, static_cast<const uint8_t*>(bytes), size);
-    if (ok) step = "replace", ok = MoveFileOver(temp.c_str(), path.c_str());
     if (ok) {
-        RemoveStaleTemps(folder, path.substr(folder.size()));
+        step = "replace";
+        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), path.c_str());
+    }
+    if (ok) {
+        RemoveStaleTemps(path);
         return nullptr;
     }
     int saved = errno;
@@ -305,3 +303,25 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
     errno = saved;
     return step;
 }
+
+// Windows has no signal for a file grown past a limit: a write past it just fails.
+void TellSaveFailure(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+}
+
+// The player's own folder for the game's files: "Murko-Dog" in their roaming application data
+// (%APPDATA%), ending in '/'; "" when Windows cannot say where that is.
+static std::string PlayersFolder() {
+    wchar_t* roaming = nullptr;
+    std::string folder;
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming) == S_OK)
+        folder = Utf8Path(roaming);
+    CoTaskMemFree(roaming);
+    if (folder.empty()) return "";
+    return folder + (folder.back() == '/' ? "" : "/") + PlayersFolderName + "/";
+}
+
+std::string UserDataFolder() { return PlayersFolder(); }

@@ -1,9 +1,11 @@
-// Every field of GameGlobals, in the order the record declares them: how a state dump shows it,
-// and whether a suspended run keeps it (Run) or the start-up sets it afresh (Start: the host's
-// keys and panel, the clock, the folders, the pictures and fonts, the sound handles and the score
-// table, which are loaded as always). A field added to the record and not here stops the build:
-// core/globals.cpp checks that the listed fields fill the record to its last byte, so the record
-// keeps no hidden padding (the Unused fields fill what the compiler would otherwise pad).
+// Every field of GameGlobals: how a state dump shows it, and the block of the record it belongs
+// to, which says how long it holds and whether a suspended run keeps it. The rows stand in the
+// order the state dump writes the fields, which stored dumps rely on (the back buffer, which it
+// leaves out, comes last: a suspend file keeps its fields in this order, the picture at the end);
+// the record itself is laid out block by block. A field added to the record and not here stops the
+// build: core/globals.cpp checks that the listed fields fill the record to its last byte, so the
+// record keeps no hidden padding (the Unused fields fill what the compiler would otherwise pad),
+// and that each block is one unbroken stretch of the record, the blocks in GameBlock's order.
 //
 //   DumpNone      pictures, the back buffer and the font tables: left out
 //   DumpNumber    a plain number
@@ -17,89 +19,106 @@
 //   DumpName      a fixed character buffer, as a string
 #pragma once
 
-#define GAME_GLOBAL_FIELDS(X)               \
-    X(BackBuffer, DumpNone, Run)            \
-    X(KeyList, DumpKeys, Start)             \
-    X(DisplayBpp, DumpNumber, Start)        \
-    X(DisplayXPitch, DumpNumber, Start)     \
-    X(DisplayYPitch, DumpNumber, Start)     \
-    X(FrameStartTick, DumpNumber, Start)    \
-    X(ScreenState, DumpNumber, Run)         \
-    X(QuitRequested, DumpNumber, Start)     \
-    X(Unused1, DumpNone, Start)             \
-    X(RandomState, DumpNumber, Run)         \
-    X(FrameCount, DumpNumber, Run)          \
-    X(ALatch, DumpNumber, Run)              \
-    X(LeftDown, DumpNumber, Run)            \
-    X(RightDown, DumpNumber, Run)           \
-    X(UpDown, DumpNumber, Run)              \
-    X(DownDown, DumpNumber, Run)            \
-    X(TapConsumed, DumpNumber, Run)         \
-    X(Unused2, DumpNone, Start)             \
-    X(TapPosX, DumpNumber, Run)             \
-    X(TapPosY, DumpNumber, Run)             \
-    X(TypedKey, DumpNumber, Run)            \
-    X(ProgramFolder, DumpText, Start)       \
-    X(SoundFolder, DumpText, Start)         \
-    X(GraphFolder, DumpText, Start)         \
-    X(FontGlyphs, DumpNone, Start)          \
-    X(RedFontCharMap, DumpNone, Start)      \
-    X(HeroFrames, DumpNone, Start)          \
-    X(SpiderFrames, DumpNone, Start)        \
-    X(TileImages, DumpNone, Start)          \
-    X(MenuBackImage, DumpNone, Start)       \
-    X(BottomPanelImage, DumpNone, Start)    \
-    X(HudPanelImage, DumpNone, Start)       \
-    X(BackdropImage, DumpNone, Start)       \
-    X(RedFontImage, DumpNone, Start)        \
-    X(SpeakerImage, DumpNone, Start)        \
-    X(ExitImage, DumpNone, Start)           \
-    X(MenuMusic, DumpHandle, Start)         \
-    X(GameMusic, DumpHandle, Start)         \
-    X(BarkSample, DumpHandle, Start)        \
-    X(SoundOn, DumpNumber, Run)             \
-    X(MazeGrid, DumpMaze, Run)              \
-    X(Unused3, DumpNone, Start)             \
-    X(MazeWidth, DumpNumber, Run)           \
-    X(MazeHeight, DumpNumber, Run)          \
-    X(Level, DumpNumber, Run)               \
-    X(Score, DumpNumber, Run)               \
-    X(Energy, DumpNumber, Run)              \
-    X(BonesNeeded, DumpNumber, Run)         \
-    X(BonesCollected, DumpNumber, Run)      \
-    X(PoisonCarried, DumpNumber, Run)       \
-    X(FightPhase, DumpNumber, Run)          \
-    X(FightSpider, DumpNumber, Run)         \
-    X(MapView, DumpNumber, Run)             \
-    X(SpiderCount, DumpNumber, Run)         \
-    X(PoisonCount, DumpNumber, Run)         \
-    X(HeroX, DumpNumber, Run)               \
-    X(HeroY, DumpNumber, Run)               \
-    X(HeroDirection, DumpNumber, Run)       \
-    X(HeroMoving, DumpNumber, Run)          \
-    X(HeroFrame, DumpNumber, Run)           \
-    X(HeroFrameTimer, DumpNumber, Run)      \
-    X(CameraX, DumpNumber, Run)             \
-    X(CameraY, DumpNumber, Run)             \
-    X(SpiderTable, DumpSpiders, Run)        \
-    X(SpiderOccupancy, DumpOccupancy, Run)  \
-    X(MenuChaseDirection, DumpNumber, Run)  \
-    X(MenuChasePos, DumpNumber, Run)        \
-    X(MenuDogFrame, DumpNumber, Run)        \
-    X(TransitionAngle, DumpNumber, Run)     \
-    X(HelpPage, DumpNumber, Run)            \
-    X(HighScoreTable, DumpScores, Start)    \
-    X(EnteredName, DumpName, Run)           \
-    X(EnteredNameLength, DumpNumber, Run)   \
-    X(KeyFlashFrames, DumpNumber, Run)      \
-    X(ShiftOn, DumpNumber, Run)             \
-    X(CapsLockOn, DumpNumber, Run)          \
-    X(LastKeyRow, DumpNumber, Run)          \
-    X(LastKeyCode, DumpNumber, Run)         \
-    X(HighlightShown, DumpNumber, Run)      \
-    X(HighlightScreen, DumpNumber, Run)     \
-    X(HighlightItem, DumpNumber, Run)       \
-    X(HighlightHeld, DumpNumber, Run)       \
-    X(Unused4, DumpNone, Start)             \
-    X(HighlightHoldFrames, DumpNumber, Run) \
-    X(HighlightFrame, DumpNumber, Run)
+// The blocks of GameGlobals, in the record's order; a row names its block without the prefix.
+enum GameBlock {
+    BlockAssets,   // loaded from the data folders at every start, only read after
+    BlockHost,     // what the host says: keys, panel, clock, directions held, a quit
+    BlockScores,   // the high-score table, read from its own file and written back to it
+    BlockInput,    // presses, taps and typed keys latched for the frames to come
+    BlockSession,  // the mute and the front-end screens' state, which outlast a run
+    BlockRun,      // the run in play, which the game's rules move on every frame
+    BlockPicture,  // the back buffer, repainted every frame
+};
+constexpr int GameBlockCount = BlockPicture + 1;  // blocks of the record
+
+// The blocks a run carries: a suspended run takes them along, every start sets the others afresh.
+constexpr bool RunCarries(GameBlock block) {
+    return block == BlockInput || block == BlockSession || block == BlockRun ||
+           block == BlockPicture;
+}
+
+#define GAME_GLOBAL_FIELDS(X)                   \
+    X(KeyList, DumpKeys, Host)                  \
+    X(DisplayBpp, DumpNumber, Host)             \
+    X(DisplayXPitch, DumpNumber, Host)          \
+    X(DisplayYPitch, DumpNumber, Host)          \
+    X(FrameStartTick, DumpNumber, Host)         \
+    X(ScreenState, DumpNumber, Run)             \
+    X(UnusedRun, DumpNone, Run)                 \
+    X(QuitRequested, DumpNumber, Host)          \
+    X(UnusedHost, DumpNone, Host)               \
+    X(RandomState, DumpNumber, Run)             \
+    X(FrameCount, DumpNumber, Run)              \
+    X(ALatch, DumpNumber, Input)                \
+    X(LeftDown, DumpNumber, Host)               \
+    X(RightDown, DumpNumber, Host)              \
+    X(UpDown, DumpNumber, Host)                 \
+    X(DownDown, DumpNumber, Host)               \
+    X(TapConsumed, DumpNumber, Input)           \
+    X(UnusedInput, DumpNone, Input)             \
+    X(TapPosX, DumpNumber, Input)               \
+    X(TapPosY, DumpNumber, Input)               \
+    X(TypedKey, DumpNumber, Input)              \
+    X(ProgramFolder, DumpText, Assets)          \
+    X(SoundFolder, DumpText, Assets)            \
+    X(GraphFolder, DumpText, Assets)            \
+    X(FontGlyphs, DumpNone, Assets)             \
+    X(RedFontCharMap, DumpNone, Assets)         \
+    X(HeroFrames, DumpNone, Assets)             \
+    X(SpiderFrames, DumpNone, Assets)           \
+    X(TileImages, DumpNone, Assets)             \
+    X(MenuBackImage, DumpNone, Assets)          \
+    X(BottomPanelImage, DumpNone, Assets)       \
+    X(HudPanelImage, DumpNone, Assets)          \
+    X(BackdropImage, DumpNone, Assets)          \
+    X(RedFontImage, DumpNone, Assets)           \
+    X(SpeakerImage, DumpNone, Assets)           \
+    X(ExitImage, DumpNone, Assets)              \
+    X(MenuMusic, DumpHandle, Assets)            \
+    X(GameMusic, DumpHandle, Assets)            \
+    X(BarkSample, DumpHandle, Assets)           \
+    X(SoundOn, DumpNumber, Session)             \
+    X(MazeGrid, DumpMaze, Run)                  \
+    X(MazeWidth, DumpNumber, Run)               \
+    X(MazeHeight, DumpNumber, Run)              \
+    X(Level, DumpNumber, Run)                   \
+    X(Score, DumpNumber, Run)                   \
+    X(Energy, DumpNumber, Run)                  \
+    X(BonesNeeded, DumpNumber, Run)             \
+    X(BonesCollected, DumpNumber, Run)          \
+    X(PoisonCarried, DumpNumber, Run)           \
+    X(FightPhase, DumpNumber, Run)              \
+    X(FightSpider, DumpNumber, Run)             \
+    X(MapView, DumpNumber, Run)                 \
+    X(SpiderCount, DumpNumber, Run)             \
+    X(PoisonCount, DumpNumber, Run)             \
+    X(HeroX, DumpNumber, Run)                   \
+    X(HeroY, DumpNumber, Run)                   \
+    X(HeroDirection, DumpNumber, Run)           \
+    X(HeroMoving, DumpNumber, Run)              \
+    X(HeroFrame, DumpNumber, Run)               \
+    X(HeroFrameTimer, DumpNumber, Run)          \
+    X(CameraX, DumpNumber, Run)                 \
+    X(CameraY, DumpNumber, Run)                 \
+    X(SpiderTable, DumpSpiders, Run)            \
+    X(SpiderOccupancy, DumpOccupancy, Run)      \
+    X(MenuChaseDirection, DumpNumber, Session)  \
+    X(MenuChasePos, DumpNumber, Session)        \
+    X(MenuDogFrame, DumpNumber, Session)        \
+    X(TransitionAngle, DumpNumber, Run)         \
+    X(HelpPage, DumpNumber, Session)            \
+    X(HighScoreTable, DumpScores, Scores)       \
+    X(EnteredName, DumpName, Session)           \
+    X(EnteredNameLength, DumpNumber, Session)   \
+    X(KeyFlashFrames, DumpNumber, Session)      \
+    X(ShiftOn, DumpNumber, Session)             \
+    X(CapsLockOn, DumpNumber, Session)          \
+    X(LastKeyRow, DumpNumber, Session)          \
+    X(LastKeyCode, DumpNumber, Session)         \
+    X(HighlightShown, DumpNumber, Session)      \
+    X(HighlightScreen, DumpNumber, Session)     \
+    X(HighlightItem, DumpNumber, Session)       \
+    X(HighlightHeld, DumpNumber, Session)       \
+    X(HighlightHoldFrames, DumpNumber, Session) \
+    X(HighlightFrame, DumpNumber, Session)      \
+    X(BackBuffer, DumpNone, Picture)

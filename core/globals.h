@@ -82,34 +82,11 @@ struct HighScoreEntry {
 };
 static_assert(sizeof(HighScoreEntry) == 20, "the score file stores 20-byte records");
 
+// The record is laid out in blocks, one a lifetime: what sets the fields and how long they hold.
+// core/global_fields.h names every field's block (GameBlock); core/globals.cpp checks that each
+// block is one unbroken stretch and that the blocks stand in this order.
 struct GameGlobals {
-    // --- Shell: frame loop and display ---
-    uint16_t
-        BackBuffer[BackBufferPixels];  // the 240 x 320 RGB565 picture every frame is drawn into
-    KeyListEntry KeyList[8];           // host key codes: up, down, left, right, A, B, C, Start
-    int32_t DisplayBpp;                // device bits per pixel: 2, 4 or 16
-    int32_t DisplayXPitch;             // device bytes between horizontally adjacent pixels
-    int32_t DisplayYPitch;             // device bytes between vertically adjacent pixels
-    uint32_t FrameStartTick;           // millisecond tick at the start of the current frame
-    int8_t ScreenState;                // current screen, 0..6
-    uint8_t QuitRequested;             // 1 ends the main loop at the next frame start
-    uint8_t Unused1[2];                // no hidden padding (see core/global_fields.h)
-    uint32_t RandomState;              // state of the game's random generator
-    uint32_t FrameCount;               // frames the main loop has run
-
-    // --- Input latches ---
-    int32_t ALatch;       // an unread press of A
-    int32_t LeftDown;     // the left key is down
-    int32_t RightDown;    // the right key is down
-    int32_t UpDown;       // the up key is down
-    int32_t DownDown;     // the down key is down
-    uint8_t TapConsumed;  // 1 = no unread tap
-    uint8_t Unused2[3];   // no hidden padding (see core/global_fields.h)
-    int32_t TapPosX;      // x of the last pen-down, screen pixels
-    int32_t TapPosY;      // y of the last pen-down, screen pixels
-    int32_t TypedKey;     // an unread key typed on the desktop keyboard (see KeyTyped), 0 none
-
-    // --- Data folders and pictures ---
+    // ---- Assets: loaded from the data folders at every start, only read after ----
     // The score file's folder, with trailing '/': beside the executable (or --data), or the
     // player's data folder for an installed game. The name is the handheld's, whose scores lived
     // beside its program.
@@ -129,75 +106,97 @@ struct GameGlobals {
     uint16_t RedFontImage[RedFontWidth * RedFontHeight];  // redfont.tga
     uint16_t SpeakerImage[16 * 16];                       // speaker.tga
     uint16_t ExitImage[16 * 16];                          // exit.tga
-
-    // --- Sound ---
-    MODULE* MenuMusic;   // "music.mod", front-end screens
+    MODULE* MenuMusic;                                    // "music.mod", front-end screens
     MODULE* GameMusic;   // "music1.mod", from PLAY GAME to the end of the run
     SAMPLE* BarkSample;  // "bark.wav"
-    int8_t SoundOn;      // 1 sound on, 0 muted
 
-    // --- The maze ---
-    int8_t MazeGrid[MazeCells];  // cell (x, y) at x * 100 + y
-    int8_t Unused3;              // no hidden padding (see core/global_fields.h)
-    int16_t MazeWidth;           // columns in use
-    int16_t MazeHeight;          // rows in use
+    // ---- Host: what the host says: its keys and panel, asked for at every start, the frame clock,
+    // the directions held and a request to quit; a start begins with none held ----
+    KeyListEntry KeyList[8];  // host key codes: up, down, left, right, A, B, C, Start
+    int32_t DisplayBpp;       // device bits per pixel: 2, 4 or 16
+    int32_t DisplayXPitch;    // device bytes between horizontally adjacent pixels
+    int32_t DisplayYPitch;    // device bytes between vertically adjacent pixels
+    uint32_t FrameStartTick;  // millisecond tick at the start of the current frame
+    int32_t LeftDown;         // the left key is down
+    int32_t RightDown;        // the right key is down
+    int32_t UpDown;           // the up key is down
+    int32_t DownDown;         // the down key is down
+    uint8_t QuitRequested;    // 1 ends the main loop at the next frame start
+    uint8_t UnusedHost[3];    // no hidden padding (see core/global_fields.h)
 
-    // --- Run and level ---
-    int16_t Level;           // 0-based level number
-    int32_t Score;           // the run's score (32 bits: a long run passes 32767)
-    int16_t Energy;          // 0..MaxEnergy
-    int16_t BonesNeeded;     // bones that finish the level
-    int16_t BonesCollected;  // bones taken on this level
-    int16_t PoisonCarried;   // 1 while a dose of poison is carried
-    int16_t FightPhase;      // 0 no fight, 1..3 while a fight runs
-    int16_t FightSpider;     // slot of the spider being fought
-    int16_t MapView;         // 1 while the half-scale map is shown
-    int16_t SpiderCount;     // spiders (and food items) for this level
-    int16_t PoisonCount;     // poison items for this level
-
-    // --- Hero and camera ---
-    int16_t HeroX;           // hero box left edge, world pixels
-    int16_t HeroY;           // hero box top edge, world pixels
-    int16_t HeroDirection;   // HeroNone, or HeroLeft .. HeroDown while walking
-    int16_t HeroMoving;      // 1 while between two cells
-    int16_t HeroFrame;       // walk animation frame 0..7
-    int16_t HeroFrameTimer;  // frames since the last animation change
-    int16_t CameraX;         // world pixel column at the view's left edge
-    int16_t CameraY;         // world pixel row at the view's top edge
-
-    // --- Spiders ---
-    SpiderRecord SpiderTable[SpiderSlots];  // every spider of the level
-    int16_t SpiderOccupancy[MazeCells];     // slot + 1 of the spider placed in a cell, 0 free
-
-    // --- Main menu, level transitions and help ---
-    int16_t MenuChaseDirection;  // ChaseRight or ChaseLeft: the way the chase runs
-    int16_t MenuChasePos;        // 0, 2 .. 398: position counter of the current pass
-    int16_t MenuDogFrame;        // walking frame of the chasing dog, 0 or 1
-    int16_t TransitionAngle;     // degrees, 0, 3 .. 357: swing of the level-complete lines
-    int16_t HelpPage;            // help page shown, 0..2
-
-    // --- High scores and name entry ---
+    // ---- Scores: the high-score table, read from its own file and written back to it ----
     HighScoreEntry HighScoreTable[HighScoreEntries];  // best first
-    char EnteredName[20];                             // the name being typed, zero-filled
-    int32_t EnteredNameLength;                        // characters in EnteredName, 0..10
-    int32_t KeyFlashFrames;                           // 0 idle; 1..4 while a pressed key is lit
-    int32_t ShiftOn;      // one-shot shift, cleared by the next character key
-    int32_t CapsLockOn;   // caps lock
-    int32_t LastKeyRow;   // row 0..3 of the last character key
-    int32_t LastKeyCode;  // column 0..9 of the last character key, or 11 Space .. 14 Caps Lock
 
-    // --- Pad highlight on the front-end screens ---
+    // ---- Input: presses, taps and typed keys latched for the frames to come; a suspended run
+    // takes along what it has not yet read ----
+    int32_t ALatch;          // an unread press of A
+    int32_t TapPosX;         // x of the last pen-down, screen pixels
+    int32_t TapPosY;         // y of the last pen-down, screen pixels
+    int32_t TypedKey;        // an unread key typed on the desktop keyboard (see KeyTyped), 0 none
+    uint8_t TapConsumed;     // 1 = no unread tap
+    uint8_t UnusedInput[3];  // no hidden padding (see core/global_fields.h)
+
+    // ---- Session: the mute and the front-end screens' own state, which last from one run to
+    // the next while the program runs; the suspend file carries them along with a run ----
+    int8_t SoundOn;          // 1 sound on, 0 muted
     int8_t HighlightShown;   // 1 from a direction pressed on a front-end screen until the next
                              // pointer tap
     int8_t HighlightScreen;  // screen HighlightItem belongs to; another screen starts at its first
                              // item
-    int16_t HighlightItem;   // the highlighted item: an index into that screen's item table
     int8_t HighlightHeld;    // directions held in the last front-end frame: PadUp .. PadRight bits
-    int8_t Unused4;          // no hidden padding (see core/global_fields.h)
+    int16_t HighlightItem;   // the highlighted item: an index into that screen's item table
     int16_t HighlightHoldFrames;  // frames those directions have stayed held; -1 while held since
                                   // another screen
     uint32_t HighlightFrame;      // FrameCount of the last front-end frame: presses count across
                                   // consecutive ones
+    int16_t MenuChaseDirection;   // ChaseRight or ChaseLeft: the way the chase runs
+    int16_t MenuChasePos;         // 0, 2 .. 398: position counter of the current pass
+    int16_t MenuDogFrame;         // walking frame of the chasing dog, 0 or 1
+    int16_t HelpPage;             // help page shown, 0..2
+    char EnteredName[20];         // the name being typed, zero-filled
+    int32_t EnteredNameLength;    // characters in EnteredName, 0..10
+    int32_t KeyFlashFrames;       // 0 idle; 1..4 while a pressed key is lit
+    int32_t ShiftOn;              // one-shot shift, cleared by the next character key
+    int32_t CapsLockOn;           // caps lock
+    int32_t LastKeyRow;           // row 0..3 of the last character key
+    int32_t LastKeyCode;  // column 0..9 of the last character key, or 11 Space .. 14 Caps Lock
+
+    // ---- Run: the run in play, which the game's rules move on every frame; the suspend file
+    // keeps it ----
+    uint32_t RandomState;        // state of the game's random generator
+    uint32_t FrameCount;         // frames the main loop has run
+    int32_t Score;               // the run's score (32 bits: a long run passes 32767)
+    int8_t ScreenState;          // current screen, 0..6
+    int8_t UnusedRun;            // no hidden padding (see core/global_fields.h)
+    int16_t Level;               // 0-based level number
+    int16_t Energy;              // 0..MaxEnergy
+    int16_t BonesNeeded;         // bones that finish the level
+    int16_t BonesCollected;      // bones taken on this level
+    int16_t PoisonCarried;       // 1 while a dose of poison is carried
+    int16_t FightPhase;          // 0 no fight, 1..3 while a fight runs
+    int16_t FightSpider;         // slot of the spider being fought
+    int16_t MapView;             // 1 while the half-scale map is shown
+    int16_t SpiderCount;         // spiders (and food items) for this level
+    int16_t PoisonCount;         // poison items for this level
+    int16_t TransitionAngle;     // degrees, 0, 3 .. 357: swing of the level-complete lines
+    int16_t MazeWidth;           // columns in use
+    int16_t MazeHeight;          // rows in use
+    int8_t MazeGrid[MazeCells];  // cell (x, y) at x * 100 + y
+    int16_t HeroX;               // hero box left edge, world pixels
+    int16_t HeroY;               // hero box top edge, world pixels
+    int16_t HeroDirection;       // HeroNone, or HeroLeft .. HeroDown while walking
+    int16_t HeroMoving;          // 1 while between two cells
+    int16_t HeroFrame;           // walk animation frame 0..7
+    int16_t HeroFrameTimer;      // frames since the last animation change
+    int16_t CameraX;             // world pixel column at the view's left edge
+    int16_t CameraY;             // world pixel row at the view's top edge
+    SpiderRecord SpiderTable[SpiderSlots];  // every spider of the level
+    int16_t SpiderOccupancy[MazeCells];     // slot + 1 of the spider placed in a cell, 0 free
+
+    // ---- Picture: the back buffer, which every frame repaints; the suspend file keeps it, as a
+    // resumed run is shown paused with the picture it was put away with ----
+    uint16_t
+        BackBuffer[BackBufferPixels];  // the 240 x 320 RGB565 picture every frame is drawn into
 };
 
 extern GameGlobals G;  // the game's state, alive for the whole process

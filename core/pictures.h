@@ -51,5 +51,6 @@ struct PictureFile {
 };
 
 #define MURKO_PICTURE_FILE(file, width, height, slot, key) {file, width, height, key},
+// Every picture, in load order.
 inline constexpr PictureFile PictureFiles[] = {MURKO_PICTURES(MURKO_PICTURE_FILE)};
 #undef MURKO_PICTURE_FILE

@@ -7,5 +7,5 @@ void Srand(uint32_t seed) { G.RandomState = seed; }
 
 int Rand() {
     G.RandomState = G.RandomState * 214013u + 2531011u;
-    return static_cast<int>((G.RandomState >> 16) & 0x7FFF);
+    return static_cast<int>((G.RandomState >> 16) & RandMax);
 }

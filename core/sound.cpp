@@ -5,36 +5,56 @@
 
 #include "core/globals.h"
 
-constexpr uint32_t SilentBlockMs =
-    185;  // the silent driver mixes 8192 samples a call: 186 ms at 44.1 kHz
+constexpr uint32_t DriverBlockBytes = 32768;  // the silent driver and the file writers mix this
+                                              // much at every call, however little time passed
 
-static bool Started = false;        // MikMod_Init succeeded: every other library call is safe
-static bool SilentDriver = false;   // the silent driver plays: its mixing is never heard
-static bool SelfFedDriver = false;  // SDL's driver mixes on SDL's audio thread: nothing to feed
-static uint32_t LastSilentMix = 0;  // FrameStartTick of the silent driver's last mix
+// Drivers that need no device: the silent one and those writing a file, a pipe or stdout.
+static const char* const DevicelessDrivers[] = {"nosound", "wav", "raw", "aiff", "stdout", "pipe"};
+
+static bool Started = false;         // MikMod_Init succeeded: every other library call is safe
+static bool GameTimeDriver = false;  // a deviceless driver: fed only as the game's time passes
+static bool SelfFedDriver = false;   // SDL's driver mixes on SDL's audio thread: nothing to feed
+static uint64_t GameMs = 0;          // the game's own time since the sound started
+static uint64_t MixedSamples = 0;    // what a deviceless driver has mixed since then
 
 bool SoundStarted() { return Started; }
-bool SoundNeedsFeeding() { return Started && !SelfFedDriver; }
+bool SoundNeedsFeeding() { return Started && !SelfFedDriver && !GameTimeDriver; }
+
+bool DriverNeedsDevice(int driver) {
+    for (const char* alias : DevicelessDrivers)
+        if (driver == MikMod_DriverFromAlias(alias)) return false;
+    return true;
+}
 
 void SetSoundStarted(bool started) {
     Started = started;
-    SilentDriver = started && md_device == MikMod_DriverFromAlias("nosound");
+    GameTimeDriver = started && !DriverNeedsDevice(md_device);
     SelfFedDriver = started && md_device == MikMod_DriverFromAlias("sdl");
-    LastSilentMix = G.FrameStartTick - SilentBlockMs;
+    GameMs = MixedSamples = 0;
 }
 
-// The silent driver mixes a whole block on every call, however little time has passed; it is fed
-// no faster than it plays, or a headless run would spend most of its time mixing what nobody hears.
+void AdvanceSoundTime(uint32_t ms) { GameMs += ms; }
+
+// Samples in one block of a deviceless driver: 8192 (186 ms at 44.1 kHz) in 16-bit stereo.
+static uint32_t BlockSamples() {
+    uint32_t sampleBytes = md_mode & DMODE_FLOAT ? 4 : md_mode & DMODE_16BITS ? 2 : 1;
+    return DriverBlockBytes / (sampleBytes * (md_mode & DMODE_STEREO ? 2 : 1));
+}
+
+// A deviceless driver mixes a whole block at every call. It is called only when what it mixed so
+// far does not yet cover the game's time, so a file holds the run's sound, no more, and a headless
+// run does not spend its time mixing what nobody hears.
 void UpdateSound() {
     if (!Started) return;
-    if (SilentDriver) {
-        if (G.FrameStartTick - LastSilentMix < SilentBlockMs) return;
-        LastSilentMix = G.FrameStartTick;
+    if (GameTimeDriver) {
+        if (MixedSamples > GameMs * md_mixfreq / 1000) return;
+        MixedSamples += BlockSamples();
     }
     MikMod_Update();
 }
 
-void ApplyMusicVolume() {
+// The playing module's volume from SoundOn.
+static void ApplyMusicVolume() {
     if (Started) Player_SetVolume(G.SoundOn == 1 ? MusicVolumeOn : 0);
 }
 

@@ -1,6 +1,8 @@
 // Sound while the game runs: what every screen may ask of the music and the bark.
 #pragma once
 
+#include <cstdint>
+
 struct MODULE;
 
 constexpr int MusicVolumeOn = 255;  // the library takes anything above 128 as its full volume
@@ -11,8 +13,11 @@ void SwitchMusic(
 void Bark();         // the bark, while sound is on
 void ToggleMute();   // flips SoundOn and sets the music volume to match
 void PauseMusic(bool paused);  // holds the playing module where it is, or lets it go on
-void ApplyMusicVolume();       // sets the playing module's volume from SoundOn
 bool SoundStarted();           // the library runs (on a real driver or the silent one)
-bool SoundNeedsFeeding();      // the driver mixes only when UpdateSound is called (not SDL's, which
-                               // feeds itself)
+// The driver plays a device and mixes only when UpdateSound is called, so the loop calls it every
+// few ms (not SDL's, which feeds itself, nor one that needs no device, fed at the game's time).
+bool SoundNeedsFeeding();
 void SetSoundStarted(bool started);  // recorded by the start-up and the shut-down
+// The game's time moved on by ms (31 at every frame): what a driver that needs no device is fed by.
+void AdvanceSoundTime(uint32_t ms);
+bool DriverNeedsDevice(int driver);  // false for the silent driver and the file writers

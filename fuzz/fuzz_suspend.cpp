@@ -1,10 +1,9 @@
 // Fuzz target: a suspend file as anyone may have left it. The bytes are read as a whole file, and
-// again as the packed state behind a header of their own (so the hash lets them through to the
-// unpacking and the checks); a run that is taken up then plays on with fuzzed input, the game's
-// invariants checked after every frame.
+// again as the state itself, packed behind a header of their own (zero past their end, so a short
+// input has a black picture), so they reach the unpacking and the checks; a run that is taken up
+// then plays on with fuzzed input, the game's invariants checked after every frame.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "app/input_events.h"
@@ -31,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* folder = getenv("MURKO_FUZZ_DATA");
         StartHeadless(folder ? folder : ".", FuzzFolder());
     }
-    static std::vector<uint8_t> file(SuspendFileMax + 1);
+    static std::vector<uint8_t> file(SuspendFileMax);
     const char* why = nullptr;
     if (CheckRunBytes(data, size, &why)) PlayOn(size);
-    if (size > SuspendFileMax - SuspendHeaderBytes) return 0;
-    memcpy(file.data() + SuspendHeaderBytes, data, size);
-    if (CheckRunBytes(file.data(), WriteRunHeader(file.data(), size), &why)) PlayOn(size);
+    size_t packed = PackState(data, size, file.data());
+    if (packed && CheckRunBytes(file.data(), packed, &why)) PlayOn(size);
     return 0;
 }

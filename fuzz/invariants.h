@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/screen_table.h"
 #include "core/globals.h"
-#include "game/run_state.h"
 
 // A broken rule ends the process with the rule's text, so the fuzzer keeps the input.
 #define MURKO_REQUIRE(rule)                                   \
@@ -17,7 +17,7 @@
     } while (0)
 
 inline void CheckInvariants() {
-    const char* fault = RunStateFault(G);
+    const char* fault = StateFault(G);
     if (fault) fprintf(stderr, "invariant broken: %s\n", fault);
     MURKO_REQUIRE(fault == nullptr);
     for (int i = 1; i < HighScoreEntries; i++)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/input_events.h"
+#include "app/screen_table.h"
 #include "fuzz/headless_run.h"
 #include "fuzz/invariants.h"
 #include "game/hero.h"
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
         }
     }
     printf("soak: %ld frames in %ld runs, every invariant held; frames by screen:", frames, runs);
-    for (int s = 0; s < ScreenCount; s++) printf(" %d:%ld", s, perScreen[s]);
+    for (const ScreenRow& screen : ScreenTable)
+        printf(" %s:%ld", screen.name, perScreen[screen.state]);
     printf("\n");
     if (std::count(perScreen, perScreen + ScreenCount, 0L) == 0) return 0;
     fprintf(stderr, "soak: a screen got no frame\n");

@@ -15,7 +15,7 @@
 constexpr int ExitIconX = 224;  // exit icon over the top-right corner of the view
 constexpr int ExitTapLeft =
     224;  // a tap right of this column and above ExitTapBottom leaves the run
-constexpr int ExitTapBottom = 16;
+constexpr int ExitTapBottom = 16;  // ... and above this row
 
 // The sixth bone finishes the level wherever the hero stands.
 static void CheckLevelEnd() {

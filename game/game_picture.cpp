@@ -9,23 +9,28 @@
 #include "gfx/blit.h"
 #include "gfx/font.h"
 
-constexpr int MirroredFrames = 6;  // HeroFrame 6 and 7 are frames 0 and 1 drawn mirrored
-constexpr int CloudTile = 6;       // the fight cloud: tile 6 or 7, chosen anew every frame
-constexpr int CloudPictures = 2;
-constexpr int SpiderPictures = 5;  // a spider shows one of five pictures, chosen anew every frame
-constexpr int BoneTile = 3;
-constexpr int PoisonTile = 4;
-constexpr int EmptyNicheTile = 5;
-constexpr int HudValueX = 100;  // left edge of the score, the bone slots and the poison slot
-constexpr int BoneSlotY = 260;
-constexpr int PoisonSlotY = 280;
-constexpr int ScoreY = 302;
-constexpr int BoneSlotsMax = 7;  // slots that fit between x 100 and the screen's right edge
+constexpr int MapHeroScreen = 251;  // the hero's cell in the doubled map view (lands at 125, 125)
+constexpr int HudTop = 240;         // first row of the heads-up display
+constexpr int EnergyBarLeft = 101;  // column of the energy strip's first pixel
+constexpr int EnergyBarTop = 244;   // first row of the energy strip
+constexpr int EnergyBarRows = 12;   // rows of the energy strip
+constexpr int MirroredFrames = 6;   // HeroFrame 6 and 7 are frames 0 and 1 drawn mirrored
+constexpr int CloudTile = 6;        // the fight cloud: tile 6 or 7, chosen anew every frame
+constexpr int CloudPictures = 2;    // ... of the two cloud tiles
+constexpr int SpiderPictures = 5;   // a spider shows one of five pictures, chosen anew every frame
+constexpr int BoneTile = 3;         // a bone in its slot of the heads-up display
+constexpr int PoisonTile = 4;       // the poison carried
+constexpr int EmptyNicheTile = 5;   // a slot still empty
+constexpr int HudValueX = 100;      // left edge of the score, the bone slots and the poison slot
+constexpr int BoneSlotY = 260;      // top row of the bone slots
+constexpr int PoisonSlotY = 280;    // top row of the poison slot
+constexpr int ScoreY = 302;         // top row of the score
+constexpr int BoneSlotsMax = 7;     // slots that fit between x 100 and the screen's right edge
 
 // Red font labels of the heads-up display.
 struct HudLabel {
-    const char* text;
-    int y;
+    const char* text;  // the label
+    int y;             // its top row, at x 2
 };
 static const HudLabel HudLabels[] = {
     {"ENERGY", 242},
@@ -62,7 +67,8 @@ void DrawSpiderPicture(int x, int y, int map) {
         DrawSpiderSprite(frame, x - G.CameraX + 1, y - G.CameraY + 1);
 }
 
-void BlackEnergyBar(int energy) {
+// Blacks the strip from its right end down to column energy.
+static void BlackEnergyBar(int energy) {
     if (energy > MaxEnergy) return;
     if (energy < 0) energy = 0;  // the strip ends at its own left edge
     for (int y = EnergyBarTop; y < EnergyBarTop + EnergyBarRows; y++) {

@@ -55,19 +55,8 @@ static void StartWalk(int d) {
     G.HeroMoving = 1;
 }
 
-// A held key: the map goes away; an open cell that way is walked into, anything else pushed
-// against.
-static void TakeKey(int d, int cx, int cy) {
-    G.MapView = 0;
-    int nx = cx + HeroStepX[d], ny = cy + HeroStepY[d];
-    if (nx < 0 || ny < 0 || nx >= G.MazeWidth || ny >= G.MazeHeight) return;
-    if (CellAt(nx, ny) == CellOpen)
-        StartWalk(d);
-    else
-        TryPickup(nx, ny);
-}
-
-void TryPickup(int cx, int cy) {
+// The item in cell (cx, cy), taken when its condition holds.
+static void TryPickup(int cx, int cy) {
     int8_t& cell = G.MazeGrid[cx * MazeStride + cy];
     if (cell == CellFood && G.Energy < MaxEnergy) {
         G.Energy = int16_t(G.Energy + FoodEnergy > MaxEnergy ? MaxEnergy : G.Energy + FoodEnergy);
@@ -82,6 +71,18 @@ void TryPickup(int cx, int cy) {
         return;
     }
     cell = CellTaken;
+}
+
+// A held key: the map goes away; an open cell that way is walked into, anything else pushed
+// against.
+static void TakeKey(int d, int cx, int cy) {
+    G.MapView = 0;
+    int nx = cx + HeroStepX[d], ny = cy + HeroStepY[d];
+    if (nx < 0 || ny < 0 || nx >= G.MazeWidth || ny >= G.MazeHeight) return;
+    if (CellAt(nx, ny) == CellOpen)
+        StartWalk(d);
+    else
+        TryPickup(nx, ny);
 }
 
 static bool FreeFor(int a, int b) {

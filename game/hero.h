@@ -10,5 +10,4 @@ constexpr int LevelScore = 1000;  // points for a finished level
 
 void FollowHero();   // camera: the hero's box stays 80 to 140 pixels inside the view on both axes
 void AnimateHero();  // the walk picture changes every fourth frame while the hero walks
-void HeroStepAndKeys();          // one 2-pixel step, then the direction keys and the map key
-void TryPickup(int cx, int cy);  // the item in cell (cx, cy) when its condition holds
+void HeroStepAndKeys();  // one 2-pixel step, then the direction keys and the map key

@@ -24,17 +24,15 @@ static const CarveStep CarveSteps[4] = {
 
 static int8_t& MazeCell(int x, int y) { return G.MazeGrid[x * MazeStride + y]; }
 
-// IsUncarvedRoom with the level size in hand: the carve asks it four times a turn, and a size
-// held in locals is not read again after every byte written to the grid.
-static inline bool UncarvedRoomIn(int x, int y, int width, int height) {
+// True when (x, y) is inside the level and no passage touches it: a room still to carve.
+static bool IsUncarvedRoom(int x, int y) {
+    const int width = G.MazeWidth, height = G.MazeHeight;
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
     const int8_t* cell = &G.MazeGrid[x * MazeStride + y];
     return (x == 0 || cell[-MazeStride] == CellWall) &&
            (x + 1 == width || cell[MazeStride] == CellWall) &&
            (y + 1 == height || cell[1] == CellWall) && (y == 0 || cell[-1] == CellWall);
 }
-
-int IsUncarvedRoom(int x, int y) { return UncarvedRoomIn(x, y, G.MazeWidth, G.MazeHeight); }
 
 // Keeps the level inside the 100 x 100 grid whatever the caller left in the size fields.
 static void ClampMazeSize() {
@@ -62,7 +60,7 @@ static bool StepBack(int* x, int* y) {
 }
 
 // Carves rooms until total are open; one random number for every carve, none for a step back.
-static void CarveRooms(int total, int width, int height) {
+static void CarveRooms(int total) {
     int x = 0;
     int y = 0;
     int carved = 1;
@@ -70,8 +68,7 @@ static void CarveRooms(int total, int width, int height) {
         int candidates[4];
         int count = 0;
         for (int i = 0; i < 4; i++) {
-            if (UncarvedRoomIn(x + CarveSteps[i].dx, y + CarveSteps[i].dy, width, height))
-                candidates[count++] = i;
+            if (IsUncarvedRoom(x + CarveSteps[i].dx, y + CarveSteps[i].dy)) candidates[count++] = i;
         }
         if (count == 0) {
             if (!StepBack(&x, &y))
@@ -101,6 +98,6 @@ void GenerateMaze() {
     int total = (G.MazeHeight / 2) * (G.MazeWidth / 2);
     memset(G.MazeGrid, CellWall, sizeof G.MazeGrid);
     MazeCell(0, 0) = CarveStartMark;
-    if (total > 1) CarveRooms(total, G.MazeWidth, G.MazeHeight);
+    if (total > 1) CarveRooms(total);
     CleanUpMaze(G.MazeWidth, G.MazeHeight);
 }

@@ -6,14 +6,6 @@
 #include "game/spiders.h"
 
 constexpr int LastCellCode = CellTaken;  // cell codes outside maze generation run 0..5
-constexpr int ChaseLastPos = 398;        // the menu chase counts 0, 2 .. 398
-constexpr int NameMax = 10;              // characters of a typed name
-constexpr int KeyLitLast = 4;            // frames a name-entry key stays lit
-constexpr int LastKeyRowMax = 7;         // the name entry's key rows and codes stay small
-constexpr int LastKeyCodeMax = 15;
-
-static bool Within(long value, long low, long high) { return value >= low && value <= high; }
-static bool Flag(long value) { return value == 0 || value == 1; }
 
 static int CellOf(const GameGlobals& g, int x, int y) {
     return g.MazeGrid[(x / CellSize) * MazeStride + y / CellSize];
@@ -92,23 +84,10 @@ static const char* RunFault(const GameGlobals& g) {
     return nullptr;
 }
 
-// The front-end screens' own fields, which a run carries along.
+// The screen shown and the sound switch.
 static const char* ScreenFault(const GameGlobals& g) {
     if (!Within(g.ScreenState, 0, ScreenCount - 1) || !Flag(g.SoundOn))
         return "the screen or the sound switch is unknown";
-    if (!Within(g.MenuChasePos, 0, ChaseLastPos) || g.MenuChasePos % 2 ||
-        !Within(g.MenuChaseDirection, ChaseRight, ChaseLeft) || !Flag(g.MenuDogFrame))
-        return "the menu's chase is out of range";
-    if (!Within(g.TransitionAngle, 0, 359) || !Within(g.HelpPage, 0, 2))
-        return "the level-complete swing or the help page is out of range";
-    if (!Within(g.EnteredNameLength, 0, NameMax) || g.EnteredName[NameMax] != 0)
-        return "the typed name is too long";
-    if (!Within(g.KeyFlashFrames, 0, KeyLitLast) || !Flag(g.ShiftOn) || !Flag(g.CapsLockOn) ||
-        !Within(g.LastKeyRow, 0, LastKeyRowMax) || !Within(g.LastKeyCode, 0, LastKeyCodeMax))
-        return "the name keyboard is out of range";
-    if (!Within(g.HighlightScreen, 0, ScreenCount - 1) || g.HighlightItem < 0 ||
-        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1)
-        return "the pad highlight is out of range";
     return nullptr;
 }
 

@@ -11,7 +11,8 @@ constexpr int ViewSpan = 240;  // world pixels the normal view shows on each axi
 // The open window on one axis: a 20-pixel box reaching into [low, low + span).
 static bool Overlaps(int p, int low, int span) { return p + CellSize > low && p < low + span; }
 
-int SpiderShown(int x, int y, int map) {
+// 1 when a spider at world (x, y) lies in the shown window.
+static int SpiderShown(int x, int y, int map) {
     if (map)
         return Overlaps(x, G.HeroX - MapReach, 2 * MapReach + CellSize) &&
                Overlaps(y, G.HeroY - MapReach, 2 * MapReach + CellSize);

@@ -5,13 +5,14 @@
 
 #include "core/globals.h"
 
-void PutPixel(int x, int y, uint16_t colour) { G.BackBuffer[y * ScreenWidth + x] = colour; }
+// One pixel, no clipping.
+static void PutPixel(int x, int y, uint16_t colour) { G.BackBuffer[y * ScreenWidth + x] = colour; }
 
 void ClearBackBuffer(int value) { memset(G.BackBuffer, value & 0xFF, sizeof G.BackBuffer); }
 
 // A single-precision digital differential analyser, walked downwards; n pixels, the end point
 // never.
-void DrawLine(float x0, float y0, float x1, float y1, uint16_t colour) {
+static void DrawLine(float x0, float y0, float x1, float y1, uint16_t colour) {
     if (y0 > y1) {
         float t = x0;
         x0 = x1;

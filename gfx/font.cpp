@@ -226,7 +226,8 @@ static inline void RedCellRow(uint16_t* out, const uint16_t* in) {
 }
 #endif
 
-void DrawRedGlyph(char ch, int x, int y) {
+// One red font cell; nothing for a character without one.
+static void DrawRedGlyph(char ch, int x, int y) {
     int m = G.RedFontCharMap[uint8_t(ch)];
     if (m == 0 || m > RedFontCells) return;
     int n = m - 1;

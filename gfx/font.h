@@ -13,5 +13,4 @@ void DrawFontGlyph(char ch, int x, int y, int colour, int narrow, uint16_t textC
 // A string in the raster font with a black shadow up-left and down-right; 8 (narrow 1) or 16 pixels
 // a character.
 void DrawFontText(const char* text, int x, int y, int narrow, uint16_t colour);
-void DrawRedGlyph(char ch, int x, int y);  // one red font cell; nothing for a character without one
 void DrawRedText(const char* text, int x, int y);  // red font glyphs 16 pixels apart

@@ -7,9 +7,13 @@
 
 #include "core/files.h"
 
-constexpr int MaxTargaWidth = 240;  // widest picture of the game; rows are read one at a time
+constexpr int MaxTargaWidth = 240;      // widest picture of the game; rows are read one at a time
+constexpr int TargaHeaderBytes = 18;    // header, skipped unread
+constexpr int TargaPaletteBytes = 768;  // 256 entries of blue, green, red
+constexpr int TargaPixelOffset = TargaHeaderBytes + TargaPaletteBytes;  // first index byte, 786
 
-uint16_t TargaColour(uint8_t red, uint8_t green, uint8_t blue) {
+// One palette entry as RGB565, the low bits of each channel dropped.
+static uint16_t TargaColour(uint8_t red, uint8_t green, uint8_t blue) {
     return uint16_t(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/event_ring.h"
 #include "platform/host.h"
 
 // Buttons in the order of the host key list.
@@ -20,25 +21,23 @@ enum : int {
 };
 
 constexpr int MergeSources = 64;  // source numbers 0..63 (a key, a pad's d-pad, a pad's stick, ...)
-constexpr int MergeQueueSize = 32;       // events waiting to be taken
-constexpr int32_t StickPress = 16000;    // a stick further out than this presses its direction
-constexpr int32_t StickRelease = 11000;  // and lets go only once back inside this
+constexpr int StickAxes = 2;      // a stick's x (left and right) and y (up and down)
 
 struct ButtonMerge {
-    uint64_t holders[ButtonCount];    // per button, one bit for every source holding it
-    int16_t keys[ButtonCount];        // host key code sent for each button
-    HostEvent queue[MergeQueueSize];  // key events not yet taken, oldest first
-    int head, count;                  // ring position and fill of queue
+    uint64_t holders[ButtonCount];           // per button, one bit for every source holding it
+    int16_t keys[ButtonCount];               // host key code sent for each button
+    int8_t sticks[MergeSources][StickAxes];  // each stick source's state per axis: -1, 0 or +1
+    EventRing queue;                         // key events not yet taken
 };
 
 void MergeReset(ButtonMerge* m);                            // nothing held, nothing queued
 void MergePress(ButtonMerge* m, int button, int source);    // queues a key-down (repeats too)
 void MergeRelease(ButtonMerge* m, int button, int source);  // key-up when no holder is left
-void MergeReleaseSource(ButtonMerge* m, int source);        // a source vanished (pad unplugged)
-bool MergeHeld(const ButtonMerge* m, int button);           // any source holds the button
-bool MergeTake(ButtonMerge* m, HostEvent* event);           // takes the oldest queued event
+void MergeReleaseSource(ButtonMerge* m, int source);  // a source vanished (pad unplugged): it lets
+                                                      // go of everything, its stick is centred
+void MergeReleaseAll(ButtonMerge* m);                 // the player looks away: every source lets go
+bool MergeTake(ButtonMerge* m, HostEvent* event);     // takes the oldest queued event
 
-// One stick axis: state -1, 0 or +1 with hysteresis; presses and releases the two buttons.
-int8_t StickStep(int8_t state, int32_t value);
-void MergeStickAxis(ButtonMerge* m, int8_t* state, int32_t value, int negative, int positive,
-                    int source);
+// A stick source's axis moved to value: with hysteresis, it presses or lets go of the axis's two
+// directions.
+void MergeStick(ButtonMerge* m, int source, int axis, int32_t value);

@@ -1,6 +1,6 @@
 // The host: display panel, input events, clock, files and window, behind plain functions.
-// The game core talks to the machine only through this header; a backend (SDL window or
-// headless) is chosen once at start-up with HostUse.
+// The game reaches the machine only through this header; a backend (the SDL window, the headless
+// one, or the browser's page in the web edition) is chosen once at start-up with HostUse.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,18 @@
 
 #include <cstring>
 
+#include "core/screen.h"
+#include "platform/colour.h"
+
+constexpr size_t PanelGuardBytes = 64;      // untouched bytes kept on each side of the panel memory
+constexpr uint8_t PanelGuardFill = 0xA5;    // what the guards (and unused store) hold
+constexpr int Row16 = 2 * ScreenWidth;      // bytes of a portrait row of 16-bit pixels
+constexpr int Column16 = 2 * ScreenHeight;  // bytes of a portrait column of 16-bit pixels
+constexpr int Row2 = ScreenWidth / 4;       // bytes of a row of 2-bit pixels
+constexpr int Line4 = ScreenHeight / 2;     // bytes of a landscape line of 4-bit pixels
+constexpr size_t Pixels = BackBufferPixels;                     // pixels of one picture
+constexpr size_t RightColumn16 = Column16 * (ScreenWidth - 1);  // where the rightmost column starts
+
 struct PanelLayout {
     const char* name;             // --display name
     HostDisplayProperties props;  // what the device reports
@@ -11,15 +23,15 @@ struct PanelLayout {
 };
 
 static const PanelLayout Layouts[] = {
-    {"rgb565", {16, 2, 480}, 153600, 0},
-    {"rgb565-512", {16, 2, 512}, 163840, 0},
-    {"rotated", {16, -640, 2}, 153600, 640 * 239},
-    {"flipped", {16, 640, -2}, 153600, 0},
-    {"gray2", {2, 0, 64}, 320 * 64, 0},
-    {"gray4", {4, 0, 160}, 38400, 0},
+    {"rgb565", {16, 2, Row16}, 2 * Pixels, 0},
+    {"rgb565-512", {16, 2, 512}, 512 * ScreenHeight, 0},
+    {"rotated", {16, -Column16, 2}, 2 * Pixels, RightColumn16},
+    {"flipped", {16, Column16, -2}, 2 * Pixels, 0},
+    {"gray2", {2, 0, 64}, 64 * ScreenHeight, 0},
+    {"gray4", {4, 0, Line4}, Pixels / 2, 0},
 };
 constexpr int LayoutCount = int(sizeof Layouts / sizeof Layouts[0]);  // kinds of panel
-constexpr size_t LargestPanel = 163840;                               // the 512-byte-row panel
+constexpr size_t LargestPanel = 512 * ScreenHeight;                   // the 512-byte-row panel
 
 static uint8_t
     PanelStore[PanelGuardBytes + LargestPanel + PanelGuardBytes];  // panel memory with guards
@@ -54,11 +66,6 @@ bool PanelParseMode(const char* name, HostDisplayMode* mode) {
     return false;
 }
 
-static uint32_t Rgb565ToRgb(uint16_t p) {
-    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
-}
-
 static uint32_t Grey(uint32_t level, uint32_t max) {
     uint32_t v = level * 255 / max;
     return (v << 16) | (v << 8) | v;
@@ -68,16 +75,16 @@ static uint32_t Grey(uint32_t level, uint32_t max) {
 // the way PresentFrame lays it: block rows for x pitch 2 with rows of 480 or 512 bytes,
 // otherwise the even parts of the pitches, rows running upwards from the last row's start.
 static ptrdiff_t Offset16(HostDisplayProperties p, int x, int y) {
-    if (p.xPitch == 2 && (p.yPitch == 480 || p.yPitch == 512))
+    if (p.xPitch == 2 && (p.yPitch == Row16 || p.yPitch == 512))
         return ptrdiff_t(y) * p.yPitch + 2 * x;
     ptrdiff_t xstep = ptrdiff_t(p.xPitch >> 1) * 2, ystep = ptrdiff_t(p.yPitch >> 1) * 2;
-    ptrdiff_t start = ystep < 0 ? -ystep * 319 : 0;
+    ptrdiff_t start = ystep < 0 ? -ystep * (ScreenHeight - 1) : 0;
     return start + x * xstep + y * ystep;
 }
 
 // The 2-bit panel: rows of 60 bytes, the next row a whole number of 32-bit words on.
 static ptrdiff_t Offset2(HostDisplayProperties p, int x, int y) {
-    ptrdiff_t rowPitch = 60 + 4 * ((ptrdiff_t(p.yPitch) - 60) >> 2);
+    ptrdiff_t rowPitch = Row2 + 4 * ((ptrdiff_t(p.yPitch) - Row2) >> 2);
     return y * rowPitch + x / 4;
 }
 
@@ -88,14 +95,14 @@ static uint32_t DecodePixel(const uint8_t* base, HostDisplayProperties p, int x,
         return Rgb565ToRgb(v);
     }
     if (p.bpp == 2) return Grey((base[Offset2(p, x, y)] >> (6 - 2 * (x % 4))) & 3, 3);
-    int k = 319 - y;  // the landscape line is the column read from the bottom up
-    uint8_t b = base[160 * x + k / 2];
+    int k = ScreenHeight - 1 - y;  // the landscape line is the column read from the bottom up
+    uint8_t b = base[Line4 * x + k / 2];
     return Grey(k % 2 == 0 ? b >> 4 : b & 15, 15);
 }
 
 void PanelDecode(uint32_t* rgb) {
     const uint8_t* base = PanelAddress();
     HostDisplayProperties p = Layouts[Mode].props;
-    for (int y = 0; y < 320; y++)
-        for (int x = 0; x < 240; x++) rgb[y * 240 + x] = DecodePixel(base, p, x, y);
+    for (int y = 0; y < ScreenHeight; y++)
+        for (int x = 0; x < ScreenWidth; x++) rgb[y * ScreenWidth + x] = DecodePixel(base, p, x, y);
 }

@@ -6,9 +6,6 @@
 
 #include "platform/host.h"
 
-constexpr size_t PanelGuardBytes = 64;    // untouched bytes kept on each side of the panel memory
-constexpr uint8_t PanelGuardFill = 0xA5;  // what the guards (and unused store) hold
-
 void PanelCreate(HostDisplayMode mode);   // lays out (and clears) the panel for a mode
 HostDisplayProperties PanelProperties();  // bpp and pitches the device reports
 uint8_t* PanelAddress();                  // the address the device hands to a frame

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/colour.h"
 #include "platform/host.h"
 
 // Writes a width x height picture whose pixel i is 0xRRGGBB as rgb(pixels[i]) and closes file.
@@ -37,16 +38,10 @@ static bool WritePng(FILE* file, const Pixel* pixels, int width, int height,
     return fclose(file) == 0;
 }
 
-// An RGB565 pixel as 0xRRGGBB, each part widened by repeating its top bits.
-static uint32_t FromRgb565(uint16_t p) {
-    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
-}
-
 static uint32_t FromRgb888(uint32_t p) { return p & 0xFFFFFF; }
 
 bool HostWritePng(const char* path, const uint16_t* rgb565, int width, int height) {
-    return WritePng(fopen(path, "wb"), rgb565, width, height, FromRgb565);
+    return WritePng(fopen(path, "wb"), rgb565, width, height, Rgb565ToRgb);
 }
 
 bool HostWritePngRgb(FILE* file, const uint32_t* rgb, int width, int height) {

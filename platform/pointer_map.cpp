@@ -4,18 +4,18 @@
 #include <cmath>
 
 PictureRect FitPicture(int drawableW, int drawableH) {
-    int scale = drawableW / PictureWidth < drawableH / PictureHeight ? drawableW / PictureWidth
-                                                                     : drawableH / PictureHeight;
+    int scale = drawableW / ScreenWidth < drawableH / ScreenHeight ? drawableW / ScreenWidth
+                                                                   : drawableH / ScreenHeight;
     PictureRect r;
     if (scale >= 1) {
-        r.w = PictureWidth * scale;
-        r.h = PictureHeight * scale;
-    } else if (drawableW * PictureHeight < drawableH * PictureWidth) {  // narrower than 3:4
+        r.w = ScreenWidth * scale;
+        r.h = ScreenHeight * scale;
+    } else if (drawableW * ScreenHeight < drawableH * ScreenWidth) {  // narrower than 3:4
         r.w = drawableW > 1 ? drawableW : 1;
-        r.h = r.w * PictureHeight / PictureWidth;
+        r.h = r.w * ScreenHeight / ScreenWidth;
     } else {
         r.h = drawableH > 1 ? drawableH : 1;
-        r.w = r.h * PictureWidth / PictureHeight;
+        r.w = r.h * ScreenWidth / ScreenHeight;
     }
     if (r.w < 1) r.w = 1;
     if (r.h < 1) r.h = 1;
@@ -25,8 +25,8 @@ PictureRect FitPicture(int drawableW, int drawableH) {
 }
 
 int ChooseWindowScale(int usableW, int usableH, int titleH) {
-    int byWidth = usableW / PictureWidth;
-    int byHeight = (usableH - titleH) / PictureHeight;
+    int byWidth = usableW / ScreenWidth;
+    int byHeight = (usableH - titleH) / ScreenHeight;
     int scale = byWidth < byHeight ? byWidth : byHeight;
     return scale >= 1 ? scale : 1;
 }
@@ -39,9 +39,9 @@ bool MapWindowPoint(int windowW, int windowH, int drawableW, int drawableH, doub
     // Window points to drawable pixels, then to the picture's own pixels.
     double px = x * drawableW / windowW - r.x;
     double py = y * drawableH / windowH - r.y;
-    double sx = std::floor(px * PictureWidth / r.w);
-    double sy = std::floor(py * PictureHeight / r.h);
-    if (sx < 0 || sx >= PictureWidth || sy < 0 || sy >= PictureHeight) return false;
+    double sx = std::floor(px * ScreenWidth / r.w);
+    double sy = std::floor(py * ScreenHeight / r.h);
+    if (sx < 0 || sx >= ScreenWidth || sy < 0 || sy >= ScreenHeight) return false;
     *screenX = int32_t(sx);
     *screenY = int32_t(sy);
     return true;

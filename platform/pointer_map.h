@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-constexpr int PictureWidth = 240;   // screen pixels across
-constexpr int PictureHeight = 320;  // screen pixels down
+#include "core/screen.h"
 
 // The picture's place in the window's drawable, in drawable pixels.
 struct PictureRect {

@@ -55,14 +55,13 @@ static std::string UserDirsPictures(const std::string& home) {
 
 std::string ScreenshotFolder() {
     std::string home = Env("HOME");
-    if (home.empty() || home[0] != '/') return "";
-    std::string pictures = UserDirsPictures(home);
-    if (IsFolder(pictures)) return pictures + "/";
-    if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
-    std::string data = Env("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') data = home + "/.local/share";
-    std::string folder = data + "/murko/";
-    return MakeFolders(folder) ? folder : "";
+    if (!home.empty() && home[0] == '/') {
+        std::string pictures = UserDirsPictures(home);
+        if (IsFolder(pictures)) return pictures + "/";
+        if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
+    }
+    std::string data = UserDataFolder();
+    return !data.empty() && MakeFolders(data) ? data : "";
 }
 
 // murko-DATE-TIME, with "-N" from the second try on, and the scale's "-xN" before ".png".
@@ -108,18 +107,18 @@ bool WriteScreenshots(const std::string& folder, const uint32_t* rgb, int scale,
     bool made = CreatePair(folder, stamp, scale, &plain, &scaled, &plainFile, &scaledFile);
     *saved = plain;
     if (!made) return false;
-    if (!HostWritePngRgb(plainFile, rgb, PictureWidth, PictureHeight)) {
+    if (!HostWritePngRgb(plainFile, rgb, ScreenWidth, ScreenHeight)) {
         if (scaledFile) fclose(scaledFile);
         return false;
     }
     if (scale == 1) return true;
-    std::vector<uint32_t> big(size_t(PictureWidth * scale) * PictureHeight * scale);
+    std::vector<uint32_t> big(size_t(ScreenWidth * scale) * ScreenHeight * scale);
     for (size_t i = 0; i < big.size(); i++) {
-        size_t x = i % (PictureWidth * scale) / scale, y = i / (PictureWidth * scale) / scale;
-        big[i] = rgb[y * PictureWidth + x];
+        size_t x = i % (ScreenWidth * scale) / scale, y = i / (ScreenWidth * scale) / scale;
+        big[i] = rgb[y * ScreenWidth + x];
     }
     *saved = scaled;
-    if (!HostWritePngRgb(scaledFile, big.data(), PictureWidth * scale, PictureHeight * scale))
+    if (!HostWritePngRgb(scaledFile, big.data(), ScreenWidth * scale, ScreenHeight * scale))
         return false;
     *saved = plain + " and " + scaled;
     return true;

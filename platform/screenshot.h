@@ -5,8 +5,8 @@
 #include <string>
 
 // The player's pictures folder (XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures), when it
-// exists; else $XDG_DATA_HOME/murko/ (~/.local/share/murko/), made when missing. Ends in '/'; ""
-// when there is no home to find either in.
+// exists; else the game's own folder of the player's (UserDataFolder), made when missing. Ends in
+// '/'; "" when there is no home to find either in.
 std::string ScreenshotFolder();
 
 // Writes the 240 x 320 picture (pixels 0xRRGGBB) as murko-DATE-TIME.png into folder, and, when

@@ -1,5 +1,5 @@
-// SDL2 backend: the window, its scale, letterbox and fullscreen, the clock, the present and F12
-// screenshots.
+// SDL2 backend, window half: the window, its scale, letterbox and fullscreen, the clock, the
+// present, F12 screenshots, and what the input half makes of SDL's events.
 #include <SDL.h>
 #include <time.h>
 
@@ -10,10 +10,10 @@
 #include "platform/icon.h"
 #include "platform/instance.h"
 #include "platform/panel.h"
-#include "platform/plain_decode.h"
 #include "platform/pointer_map.h"
 #include "platform/screenshot.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl_input.h"
+#include "platform/shown_picture.h"
 
 constexpr uint32_t VideoSystems = SDL_INIT_VIDEO;  // the SDL parts this half starts and stops
 constexpr int TitleAllowance = 40;        // points kept free for a title bar when choosing a scale
@@ -24,10 +24,6 @@ static SDL_Window* Window = nullptr;      // the game window
 static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
 static SDL_Texture* Texture = nullptr;    // the decoded 240 x 320 panel
 static bool NeverFullscreen = false;      // --windowed: the fullscreen toggle does nothing
-static uint32_t Decoded[PictureWidth * PictureHeight];  // the panel decoded to 0xRRGGBB for upload
-static uint32_t OverlayDecoded[PictureWidth * PictureHeight];  // an overlay, decoded alike
-static bool OverlayOn = false;  // presents are an overlay; Decoded keeps the game's own picture
-static int PlainPitch = 0;      // > 0: the panel holds plain RGB565 rows this many bytes apart
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 
@@ -53,12 +49,12 @@ static bool CreateWindow(const HostConfig& config) {
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen && !config.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              PictureWidth * scale, PictureHeight * scale, flags);
+                              ScreenWidth * scale, ScreenHeight * scale, flags);
     if (!Window) {
         fprintf(stderr, "murko: cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(Window, PictureWidth, PictureHeight);
+    SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
     SetIcon();
     return true;
 }
@@ -76,7 +72,7 @@ static bool CreateRenderer(HostRenderer choice) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                PictureWidth, PictureHeight);
+                                ScreenWidth, ScreenHeight);
     if (!Texture) {
         fprintf(stderr, "murko: cannot make the picture texture: %s\n", SDL_GetError());
         return false;
@@ -95,10 +91,10 @@ static bool RealDisplay() {
 }
 
 static void Close();
+static void Redraw();
 
 static bool Open(const HostConfig& config) {
-    PanelCreate(config.display);
-    PlainPitch = PlainRowPitch(PanelProperties());
+    PictureOpen(config.display);
     NeverFullscreen = config.windowed;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
@@ -115,7 +111,7 @@ static bool Open(const HostConfig& config) {
         Close();
         return false;
     }
-    SdlRedraw();
+    Redraw();
     return true;
 }
 
@@ -158,7 +154,8 @@ static void Idle(uint32_t msUntilDue) {
     while (nanosleep(&rest, &rest) != 0) {}
 }
 
-void SdlRedraw() {
+// Shows the last picture again, letterboxed in the window.
+static void Redraw() {
     if (!Renderer) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
@@ -172,14 +169,13 @@ void SdlRedraw() {
 
 static uint8_t* BeginDraw() { return PanelAddress(); }
 
+static void Show(const uint32_t* picture) {
+    SDL_UpdateTexture(Texture, nullptr, picture, ScreenWidth * 4);
+    Redraw();
+}
+
 static void EndDraw() {
-    uint32_t* picture = OverlayOn ? OverlayDecoded : Decoded;
-    if (PlainPitch)
-        DecodePlainRows(PanelAddress(), PlainPitch, picture);
-    else
-        PanelDecode(picture);
-    SDL_UpdateTexture(Texture, nullptr, picture, PictureWidth * 4);
-    SdlRedraw();
+    Show(PictureDecode());
     if (TitleNoticeUntil && int32_t(SDL_GetTicks() - TitleNoticeUntil) >= 0) {
         SDL_SetWindowTitle(Window, Title);
         TitleNoticeUntil = 0;
@@ -188,22 +184,20 @@ static void EndDraw() {
 
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
-    OverlayOn = on;
-    if (on || !Texture) return;
-    SDL_UpdateTexture(Texture, nullptr, Decoded, PictureWidth * 4);
-    SdlRedraw();
+    PictureSetOverlay(on);
+    if (!on && Texture) Show(PictureOfGame());
 }
 
 // The game's own picture last shown, as the player saw it, into the pictures (or data) folder:
 // plain, and at the window's scale. Where it went shows in the title for a few seconds, and on
 // stderr.
-void SdlSaveScreenshot() {
+static void SaveScreenshot() {
     if (!Renderer) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
     std::string folder = ScreenshotFolder(), saved;
     bool ok = !folder.empty() &&
-              WriteScreenshots(folder, Decoded, FitPicture(w, h).w / PictureWidth, &saved);
+              WriteScreenshots(folder, PictureOfGame(), FitPicture(w, h).w / ScreenWidth, &saved);
     if (ok)
         fprintf(stderr, "murko: screenshot saved to %s\n", saved.c_str());
     else
@@ -216,38 +210,58 @@ void SdlSaveScreenshot() {
     if (!TitleNoticeUntil) TitleNoticeUntil = 1;
 }
 
-void SdlToggleFullscreen() {
+// Desktop fullscreen on or off (never with --windowed).
+static void ToggleFullscreen() {
     if (NeverFullscreen || !Window) return;
     bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
 }
 
-void SdlShowWindow() {
+// Another start asked for this game: the window is restored and raised.
+static void ShowWindow() {
     if (!Window) return;
     SDL_ShowWindow(Window);
     if (SDL_GetWindowFlags(Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(Window);
     SDL_RaiseWindow(Window);
 }
 
-bool SdlMapPointer(double x, double y, int32_t* screenX, int32_t* screenY) {
+// A press on the window, in points or (a touch) in fractions of the window, as a tap on the
+// screen pixel it lands on; false on the black bars.
+static bool Press(const SdlInput& input, HostEvent* event) {
     if (!Window || !Renderer) return false;
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(Window, &ww, &wh);
     SDL_GetRendererOutputSize(Renderer, &dw, &dh);
-    return MapWindowPoint(ww, wh, dw, dh, x, y, screenX, screenY);
+    double x = input.touch ? input.x * ww : input.x, y = input.touch ? input.y * wh : input.y;
+    *event = HostEvent{};
+    event->type = HostEventPenDown;
+    return MapWindowPoint(ww, wh, dw, dh, x, y, &event->x, &event->y);
 }
 
-bool SdlMapTouch(float x, float y, int32_t* screenX, int32_t* screenY) {
-    if (!Window) return false;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(Window, &ww, &wh);
-    return SdlMapPointer(double(x) * ww, double(y) * wh, screenX, screenY);
+// Does what the input half made of an event; true when it gives the game an event.
+static bool Act(const SdlInput& input, HostEvent* event) {
+    switch (input.kind) {
+        case SdlInputEvent: *event = input.event; return true;
+        case SdlInputPress: return Press(input, event);
+        case SdlInputFullscreen: ToggleFullscreen(); return false;
+        case SdlInputScreenshot: SaveScreenshot(); return false;
+        case SdlInputRedraw: Redraw(); return false;
+        default: return false;
+    }
+}
+
+static bool PollEvent(HostEvent* event) {
+    for (SdlInput input; SdlInputNext(&input);)
+        if (Act(input, event)) return true;
+    // The queue is empty: a good moment to see whether a later start asked for the window.
+    if (InstanceTakeRaise(&TheInstance)) ShowWindow();
+    return false;
 }
 
 const HostBackend* SdlBackend() {
-    static const HostBackend backend = {Open,         Close,           Ticks,     Idle,
-                                        SdlPollEvent, PanelProperties, BeginDraw, EndDraw,
-                                        SeedTicks,    SetOverlay};
+    static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
+                                        PollEvent, PanelProperties, BeginDraw, EndDraw,
+                                        SeedTicks, SetOverlay};
     return &backend;
 }

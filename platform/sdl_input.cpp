@@ -1,9 +1,11 @@
 // SDL2 backend, input: keyboard by scancode, gamepads with hot-plug, mouse and touch as the stylus.
+#include "platform/sdl_input.h"
+
 #include <SDL.h>
 
+#include "core/typed_keys.h"
+#include "platform/bindings.h"
 #include "platform/button_merge.h"
-#include "platform/instance.h"
-#include "platform/sdl_backend.h"
 
 constexpr int PadSlots = 8;                                           // gamepads followed at once
 constexpr int MaxKeyBindings = HostBoundButtons * HostKeysPerButton;  // keyboard keys bound at once
@@ -16,32 +18,28 @@ struct KeyBinding {
     int source;             // its own merge source
 };
 
-// The usual keyboard: arrows are the d-pad; Space, Enter, Z and Left Ctrl are all A.
-static const KeyBinding UsualKeys[] = {
-    {SDL_SCANCODE_UP, ButtonUp, 0},     {SDL_SCANCODE_DOWN, ButtonDown, 1},
-    {SDL_SCANCODE_LEFT, ButtonLeft, 2}, {SDL_SCANCODE_RIGHT, ButtonRight, 3},
-    {SDL_SCANCODE_SPACE, ButtonA, 4},   {SDL_SCANCODE_RETURN, ButtonA, 5},
-    {SDL_SCANCODE_Z, ButtonA, 6},       {SDL_SCANCODE_LCTRL, ButtonA, 7},
-};
+static_assert(UsageF == SDL_SCANCODE_F && UsageP == SDL_SCANCODE_P && UsageZ == SDL_SCANCODE_Z &&
+              UsageReturn == SDL_SCANCODE_RETURN && UsageEscape == SDL_SCANCODE_ESCAPE &&
+              UsageSpace == SDL_SCANCODE_SPACE && UsageRight == SDL_SCANCODE_RIGHT &&
+              UsageLeft == SDL_SCANCODE_LEFT && UsageDown == SDL_SCANCODE_DOWN &&
+              UsageUp == SDL_SCANCODE_UP && UsageLeftCtrl == SDL_SCANCODE_LCTRL);
 
-struct PadButtonBinding {
-    SDL_GameControllerButton pad;  // controller button
-    int button;                    // button it presses
-};
-
-// A gamepad: its d-pad and its south face button.
-static const PadButtonBinding PadBindings[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, ButtonUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ButtonDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ButtonLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ButtonRight},
-    {SDL_CONTROLLER_BUTTON_A, ButtonA},  // the south face button on every layout
-};
+// SDL's controller buttons as the standard layout numbers them; -1 for those bound to nothing.
+static int StandardPadButton(uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadSouth;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadStart;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadRight;
+        default: return -1;
+    }
+}
 
 struct PadSlot {
     SDL_GameController* pad;  // open controller, null when the slot is free
     SDL_JoystickID id;        // its instance id
-    int8_t stickX, stickY;    // left stick state: -1, 0 or +1 on each axis
 };
 
 static KeyBinding KeyBindings[MaxKeyBindings];  // the keys in use: the usual ones, or the player's
@@ -61,8 +59,9 @@ static void BindKeys(const int16_t keys[HostBoundButtons][HostKeysPerButton]) {
         for (int k = 0; own && k < HostKeysPerButton; k++)
             if (keys[button][k])
                 KeyBindings[KeyBindingCount++] = {SDL_Scancode(keys[button][k]), button, 0};
-        for (const KeyBinding& usual : UsualKeys)
-            if (!own && usual.button == button) KeyBindings[KeyBindingCount++] = usual;
+        for (const UsualKey& usual : UsualKeys)
+            if (!own && usual.button == button)
+                KeyBindings[KeyBindingCount++] = {SDL_Scancode(usual.key), button, 0};
     }
     for (int i = 0; i < KeyBindingCount; i++) KeyBindings[i].source = i;
 }
@@ -70,7 +69,7 @@ static void BindKeys(const int16_t keys[HostBoundButtons][HostKeysPerButton]) {
 bool SdlInputOpen(const HostConfig& config) {
     MergeReset(&Merge);
     BindKeys(config.keys);
-    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1, 0, 0};
+    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1};
     SDL_StartTextInput();  // characters for the name entry
     if (!config.gamepad) return true;
     // Pads present now arrive as device-added events, like those plugged in later.
@@ -84,7 +83,7 @@ void SdlInputClose() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         for (PadSlot& p : Pads)
             if (p.pad) SDL_GameControllerClose(p.pad);
-    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1, 0, 0};
+    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1};
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     PadsStarted = false;
 }
@@ -106,7 +105,6 @@ static void AddPad(int deviceIndex) {
             return;
         }
         p.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p.pad));
-        p.stickX = p.stickY = 0;
         return;
     }
     fprintf(stderr, "murko: too many gamepads, ignoring one\n");
@@ -118,21 +116,22 @@ static void RemovePad(SDL_JoystickID id) {
     MergeReleaseSource(&Merge, PadSource(slot));
     MergeReleaseSource(&Merge, StickSource(slot));
     SDL_GameControllerClose(Pads[slot].pad);
-    Pads[slot] = PadSlot{nullptr, -1, 0, 0};
+    Pads[slot] = PadSlot{nullptr, -1};
 }
 
 // A pad's Start button pauses the game (or brings it back); the rest go through the merge.
 static bool PadButton(const SDL_ControllerButtonEvent& e, HostEvent* event) {
     int slot = FindPad(e.which);
     if (slot < 0) return false;
-    if (e.button == SDL_CONTROLLER_BUTTON_START) {
+    int pad = StandardPadButton(e.button);
+    if (pad == GamepadStart) {
         *event = HostEvent{};
         event->type = HostEventPause;
         event->key = HostKeyStart;
         return e.state == SDL_PRESSED;
     }
-    for (const PadButtonBinding& b : PadBindings) {
-        if (b.pad != e.button) continue;
+    for (const PadBinding& b : PadBindings) {
+        if (b.pad != pad) continue;
         if (e.state == SDL_PRESSED)
             MergePress(&Merge, b.button, PadSource(slot));
         else
@@ -144,11 +143,8 @@ static bool PadButton(const SDL_ControllerButtonEvent& e, HostEvent* event) {
 static void PadAxis(const SDL_ControllerAxisEvent& e) {
     int slot = FindPad(e.which);
     if (slot < 0) return;
-    PadSlot& p = Pads[slot];
-    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        MergeStickAxis(&Merge, &p.stickX, e.value, ButtonLeft, ButtonRight, StickSource(slot));
-    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        MergeStickAxis(&Merge, &p.stickY, e.value, ButtonUp, ButtonDown, StickSource(slot));
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) MergeStick(&Merge, StickSource(slot), 0, e.value);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) MergeStick(&Merge, StickSource(slot), 1, e.value);
 }
 
 static bool Bound(SDL_Scancode code) {
@@ -157,30 +153,29 @@ static bool Bound(SDL_Scancode code) {
     return false;
 }
 
-// P and Esc pause the game (or bring it back), unless the player gave them to a button.
-static bool PauseKey(const SDL_KeyboardEvent& e, HostEvent* event) {
+// A pause key pauses the game (or brings it back), unless the player gave it to a button.
+static bool PauseKeyDown(const SDL_KeyboardEvent& e, HostEvent* event) {
     SDL_Scancode code = e.keysym.scancode;
     if (e.type != SDL_KEYDOWN || e.repeat || Bound(code)) return false;
-    if (code != SDL_SCANCODE_P && code != SDL_SCANCODE_ESCAPE) return false;
-    *event = HostEvent{};
-    event->type = HostEventPause;
-    event->key = code == SDL_SCANCODE_P ? 'P' : 27;
-    return true;
+    for (const PauseKey& k : PauseKeys) {
+        if (k.key != code) continue;
+        *event = HostEvent{};
+        event->type = HostEventPause;
+        event->key = k.hostKey;
+        return true;
+    }
+    return false;
 }
 
-static void Key(const SDL_KeyboardEvent& e) {
+// The window's own keys (fullscreen, screenshot), else the buttons the key is bound to.
+static SdlInputKind Key(const SDL_KeyboardEvent& e) {
     bool down = e.type == SDL_KEYDOWN;
     SDL_Scancode code = e.keysym.scancode;
     bool toggle =
         code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && (e.keysym.mod & KMOD_ALT));
-    if (down && toggle) {
-        if (!e.repeat) SdlToggleFullscreen();
-        return;  // Alt+Enter is never the A button
-    }
-    if (code == SDL_SCANCODE_F12) {
-        if (down && !e.repeat) SdlSaveScreenshot();
-        return;
-    }
+    if (down && toggle)  // Alt+Enter is never the A button
+        return e.repeat ? SdlInputNothing : SdlInputFullscreen;
+    if (code == SDL_SCANCODE_F12) return down && !e.repeat ? SdlInputScreenshot : SdlInputNothing;
     for (int i = 0; i < KeyBindingCount; i++) {
         const KeyBinding& k = KeyBindings[i];
         if (k.scancode != code) continue;
@@ -189,13 +184,14 @@ static void Key(const SDL_KeyboardEvent& e) {
         else
             MergeRelease(&Merge, k.button, k.source);
     }
+    return SdlInputNothing;
 }
 
 // Text typed on the keyboard: one printable ASCII character (anything else, such as a
 // composed accent, is no key of the name entry).
 static bool TextTyped(const SDL_TextInputEvent& e, HostEvent* event) {
     unsigned char ch = uint8_t(e.text[0]);
-    if (ch < 32 || ch > 126 || e.text[1] != 0) return false;
+    if (ch < TypedFirst || ch > TypedLast || e.text[1] != 0) return false;
     *event = HostEvent{};
     event->type = HostEventTyped;
     event->key = int16_t(ch);
@@ -211,76 +207,69 @@ static bool EditKeyTyped(const SDL_KeyboardEvent& e, HostEvent* event) {
         return false;
     *event = HostEvent{};
     event->type = HostEventTyped;
-    event->key = enter ? 13 : 8;
+    event->key = enter ? TypedEnter : TypedBackspace;
     return true;
 }
 
 // A press at window point (x, y), or at fractions of the window for a touch.
-static bool PenDown(double x, double y, bool fractions, HostEvent* event) {
-    int32_t sx = 0, sy = 0;
-    bool mapped =
-        fractions ? SdlMapTouch(float(x), float(y), &sx, &sy) : SdlMapPointer(x, y, &sx, &sy);
-    if (!mapped) return false;  // outside the picture, on the black bars
-    *event = HostEvent{};
-    event->type = HostEventPenDown;
-    event->x = sx;
-    event->y = sy;
-    return true;
+static SdlInputKind Press(double x, double y, bool touch, SdlInput* input) {
+    input->x = x;
+    input->y = y;
+    input->touch = touch;
+    return SdlInputPress;
 }
 
-// The window lost the keyboard: no release will reach it, so every held button lets go now.
-static void ReleaseEverything() {
-    for (int source = 0; source < MergeSources; source++) MergeReleaseSource(&Merge, source);
-    for (PadSlot& p : Pads) p.stickX = p.stickY = 0;
-}
-
-// A window that loses the keyboard or is minimised: the player looks away.
-static bool WindowEvent(const SDL_WindowEvent& e, HostEvent* event) {
-    if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) SdlRedraw();
-    if (e.event != SDL_WINDOWEVENT_FOCUS_LOST && e.event != SDL_WINDOWEVENT_MINIMIZED) return false;
-    ReleaseEverything();
+// A window exposed or resized is redrawn; one that loses the keyboard or is minimised: the player
+// looks away, and as no release will reach it, every held button lets go now.
+static SdlInputKind WindowEvent(const SDL_WindowEvent& e, HostEvent* event) {
+    if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        return SdlInputRedraw;
+    if (e.event != SDL_WINDOWEVENT_FOCUS_LOST && e.event != SDL_WINDOWEVENT_MINIMIZED)
+        return SdlInputNothing;
+    MergeReleaseAll(&Merge);
     *event = HostEvent{};
     event->type = HostEventFocusLost;
-    return true;
+    return SdlInputEvent;
 }
 
-// Turns one SDL event into at most one direct host event; button changes go through the merge.
-static bool Translate(const SDL_Event& e, HostEvent* event) {
+static SdlInputKind GameEvent(bool given) { return given ? SdlInputEvent : SdlInputNothing; }
+
+// What one SDL event comes to; button changes go through the merge.
+static SdlInputKind Translate(const SDL_Event& e, SdlInput* input) {
+    HostEvent* event = &input->event;
     switch (e.type) {
-        case SDL_QUIT:
-            *event = HostEvent{};
-            event->type = HostEventQuit;
-            return true;
+        case SDL_QUIT: event->type = HostEventQuit; return SdlInputEvent;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (PauseKey(e.key, event)) return true;
-            Key(e.key);
-            return EditKeyTyped(e.key, event);
-        case SDL_TEXTINPUT: return TextTyped(e.text, event);
+        case SDL_KEYUP: {
+            if (PauseKeyDown(e.key, event)) return SdlInputEvent;
+            SdlInputKind kind = Key(e.key);
+            return kind != SdlInputNothing ? kind : GameEvent(EditKeyTyped(e.key, event));
+        }
+        case SDL_TEXTINPUT: return GameEvent(TextTyped(e.text, event));
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse presses; the finger event is the one taken.
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
-                return false;
-            return PenDown(e.button.x, e.button.y, false, event);
-        case SDL_FINGERDOWN: return PenDown(e.tfinger.x, e.tfinger.y, true, event);
-        case SDL_CONTROLLERDEVICEADDED: AddPad(e.cdevice.which); return false;
-        case SDL_CONTROLLERDEVICEREMOVED: RemovePad(e.cdevice.which); return false;
+                return SdlInputNothing;
+            return Press(e.button.x, e.button.y, false, input);
+        case SDL_FINGERDOWN: return Press(e.tfinger.x, e.tfinger.y, true, input);
+        case SDL_CONTROLLERDEVICEADDED: AddPad(e.cdevice.which); return SdlInputNothing;
+        case SDL_CONTROLLERDEVICEREMOVED: RemovePad(e.cdevice.which); return SdlInputNothing;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: return PadButton(e.cbutton, event);
-        case SDL_CONTROLLERAXISMOTION: PadAxis(e.caxis); return false;
+        case SDL_CONTROLLERBUTTONUP: return GameEvent(PadButton(e.cbutton, event));
+        case SDL_CONTROLLERAXISMOTION: PadAxis(e.caxis); return SdlInputNothing;
         case SDL_WINDOWEVENT: return WindowEvent(e.window, event);
-        default: return false;
+        default: return SdlInputNothing;
     }
 }
 
-bool SdlPollEvent(HostEvent* event) {
-    for (;;) {
-        if (MergeTake(&Merge, event)) return true;
-        SDL_Event e;
-        if (!SDL_PollEvent(&e)) break;
-        if (Translate(e, event)) return true;
+bool SdlInputNext(SdlInput* input) {
+    *input = SdlInput{};
+    if (MergeTake(&Merge, &input->event)) {
+        input->kind = SdlInputEvent;
+        return true;
     }
-    // The queue is empty: a good moment to see whether a later start asked for the window.
-    if (InstanceTakeRaise(&TheInstance)) SdlShowWindow();
-    return false;
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    input->kind = Translate(e, input);
+    return true;
 }

@@ -9,7 +9,6 @@
 #include "screens/highlight.h"
 #include "screens/items.h"
 
-constexpr int NameField = int(sizeof G.HighScoreTable[0].name);  // 12 bytes, not always terminated
 constexpr int NameKept = 10;           // name bytes a new entry takes from the typed name
 constexpr int TableTop = 40;           // row of the first table line
 constexpr int TableLineRows = 24;      // rows from one table line to the next

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "core/globals.h"
+
+constexpr int NameField = int(sizeof HighScoreEntry::name);  // 12 bytes, not always terminated
+
 void SetDefaultHighScores();  // ten times "Murko-Dog", 100 down to 10
 void InsertHighScore(int32_t score,
                      const char* name);  // places a run below equal scores; name: 20-byte buffer

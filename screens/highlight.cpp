@@ -9,6 +9,7 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "game/run_state.h"
 
 constexpr int RepeatDelay = 12;           // frames a direction is held before it repeats
 constexpr int RepeatEvery = 4;            // frames between repeats
@@ -19,7 +20,7 @@ constexpr int NarrowAdvance = 8;          // columns a raster-font character tak
 
 // The frame drawn round an item's label (inclusive).
 struct ItemFrame {
-    int left, top, right, bottom;
+    int left, top, right, bottom;  // its edge columns and rows
 };
 
 static ItemFrame FrameOf(const ScreenItem& item) {
@@ -98,15 +99,16 @@ static void DrawFrame(const ScreenItem& item) {
     Outline(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, FrameShadow);
 }
 
-int PadHighlight(std::span<const ScreenItem> items) {
+// Takes this frame's directions and A (before the frame's tap is read), moves and draws the
+// highlight while it is shown, and returns the item A taps, or -1.
+static int PadHighlight(std::span<const ScreenItem> items, int32_t typed) {
     if (G.HighlightScreen != G.ScreenState || G.HighlightItem >= int(items.size()))
         G.HighlightItem = 0;
     G.HighlightScreen = G.ScreenState;
     int pressed = PressedDirections();
     // Every front-end frame takes the A latch, so no press made here opens the map in the next
-    // game. On the name entry a key that pressed A and typed a character (Space, Z, Enter) only
-    // types.
-    bool confirm = ButtonAPressed() && !(G.ScreenState == ScreenNewHighScore && G.TypedKey);
+    // game.
+    bool confirm = ButtonAPressed() && !typed;
     if (!G.TapConsumed)
         G.HighlightShown = 0;  // a pointer tap: the highlight goes, the tap acts as it is
     else if (pressed && !G.HighlightShown)
@@ -118,8 +120,8 @@ int PadHighlight(std::span<const ScreenItem> items) {
     return confirm && G.TapConsumed ? G.HighlightItem : -1;
 }
 
-bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap) {
-    int chosen = PadHighlight(items);
+bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t typed) {
+    int chosen = PadHighlight(items, typed);
     if (StylusTapped()) {
         tap->x = int16_t(TapX());
         tap->y = int16_t(TapY());
@@ -134,4 +136,11 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap) {
     G.TapPosY = (item.hotTop + item.hotBottom) / 2;
     *tap = ScreenTap{G.TapPosX, G.TapPosY, chosen};
     return true;
+}
+
+const char* HighlightFault(const GameGlobals& g) {
+    if (!Within(g.HighlightScreen, 0, ScreenCount - 1) || g.HighlightItem < 0 ||
+        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1)
+        return "the pad highlight is out of range";
+    return nullptr;
 }

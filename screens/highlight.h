@@ -2,13 +2,12 @@
 // a tap on the highlighted one; the frame's tap, by pointer or by A.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "screens/items.h"
 
-// Takes this frame's directions and A (called through TakeScreenTap, before the frame's tap is
-// read), moves and draws the highlight while it is shown, and returns the item A taps, or -1.
-int PadHighlight(std::span<const ScreenItem> items);
+struct GameGlobals;
 
 // A frame's tap on a front-end screen.
 struct ScreenTap {
@@ -18,5 +17,10 @@ struct ScreenTap {
 
 // Called once a frame by every front-end screen after its picture: runs the pad highlight over the
 // screen's items and takes the frame's tap, the pointer's or A's on the highlighted item. False
-// when there is none.
-bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap);
+// when there is none. typed is the key a screen that takes text read this frame (0: none): a key
+// that pressed A and typed a character (Space, Z, Enter) only types.
+bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t typed = 0);
+
+// The rule the pad highlight's fields in g break, or nullptr: its screen is one of the game's, its
+// item and hold count are not negative.
+const char* HighlightFault(const GameGlobals& g);

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "game/level.h"
+#include "game/run_state.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
@@ -17,6 +18,7 @@ constexpr int SwingHeight = 90;          // rows either side of the middle
 constexpr int SwingMiddle = 140;         // row of "PREPARE FOR" at angle 0
 constexpr int SwingLevelMiddle = 170;    // row of the level line at angle 0
 constexpr int SwingStep = 3;             // degrees a frame
+constexpr int FullTurn = 360;            // degrees: TransitionAngle counts 0 .. 359 round again
 
 // The nine levels always offered: bands of 32 rows from row 32, each label 8 rows below its top,
 // the last band to the bottom edge. The action is the level chosen, 0-based.
@@ -61,7 +63,7 @@ void LevelCompleteScreen() {
     char label[24];
     snprintf(label, sizeof label, "LEVEL %d", G.Level + 1);
     DrawRedText(label, 62, SwingRow(SwingLevelMiddle));
-    G.TransitionAngle = int16_t((G.TransitionAngle + SwingStep) % 360);
+    G.TransitionAngle = int16_t((G.TransitionAngle + SwingStep) % FullTurn);
     DrawBottomButton(OkButton[0]);
     ScreenTap tap;
     if (!TakeScreenTap(OkButton, &tap)) return;
@@ -72,4 +74,9 @@ void LevelCompleteScreen() {
     } else if (InSpeakerCorner(tap.x, tap.y)) {
         ToggleMute();
     }
+}
+
+const char* SwingFault(const GameGlobals& g) {
+    return Within(g.TransitionAngle, 0, FullTurn - 1) ? nullptr
+                                                      : "the level-complete swing is out of range";
 }

@@ -8,13 +8,15 @@
 #include "core/random.h"
 #include "core/sound.h"
 #include "game/level.h"
+#include "game/run_state.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
 
 constexpr int MenuBackRows = 192;     // rows of the title picture
-constexpr int ChasePassLength = 400;  // MenuChasePos counts 0 .. 398 in steps of 2
+constexpr int ChasePassLength = 400;  // MenuChasePos counts 0 .. 398 in steps of ChaseStep
+constexpr int ChaseStep = 2;          // pixels the chase moves a frame
 constexpr int ChaseSpiderGap = 70;    // the spider runs this far behind the dog
 constexpr int ChaseDogY = 176;        // top row of the dog
 constexpr int ChaseSpiderY = 174;     // top row of the spider
@@ -48,7 +50,7 @@ static void DrawChase() {
     int spiderX = right ? p - ChaseSpiderGap : ScreenWidth + ChaseSpiderGap - p;
     if (ChaseSpriteShown(dogX)) DrawDogSprite(G.MenuDogFrame, dogX, ChaseDogY, right ? 1 : 0);
     if (ChaseSpriteShown(spiderX)) DrawSpiderSprite(Rand() % 5, spiderX, ChaseSpiderY);
-    p = (p + 2) % ChasePassLength;
+    p = (p + ChaseStep) % ChasePassLength;
     G.MenuChasePos = int16_t(p);
     G.MenuDogFrame = int16_t(p / 3 % 2);
     if (p == 0) G.MenuChaseDirection = right ? ChaseLeft : ChaseRight;
@@ -77,6 +79,13 @@ static void HandleMenuTap() {
         ChooseMenuItem(MenuItems[tap.item].action);
     else if (InSpeakerCorner(tap.x, tap.y))
         ToggleMute();
+}
+
+const char* ChaseFault(const GameGlobals& g) {
+    if (!Within(g.MenuChasePos, 0, ChasePassLength - ChaseStep) || g.MenuChasePos % ChaseStep ||
+        !Within(g.MenuChaseDirection, ChaseRight, ChaseLeft) || !Flag(g.MenuDogFrame))
+        return "the menu's chase is out of range";
+    return nullptr;
 }
 
 void MainMenuScreen() {

@@ -11,6 +11,7 @@
 #include "core/input.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "game/run_state.h"
 #include "gfx/font.h"
 #include "screens/high_scores.h"
 #include "screens/highlight.h"
@@ -33,8 +34,10 @@ constexpr uint16_t LitInk = 0xFFE0;   // yellow: a lit key and the screen's text
 constexpr int Narrow = 1;             // the raster font at 8 pixels a character
 constexpr int DoubleWidth = 0;        // ... at 16
 
-// Each key row in the plain and the shifted set; short rows leave their last columns empty.
+// Each key row in the plain set, then in the shifted set; short rows leave their last columns
+// empty.
 constexpr const char* PlainKeys[KeyRows] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm."};
+// The shifted set.
 constexpr const char* ShiftedKeys[KeyRows] = {"!@#$%^&*()", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM,"};
 
 // What the keys do: a character key's action is its column (its row is its key row); the special
@@ -156,7 +159,7 @@ static void HandleTypedKey(int32_t key) {
     if (key == ' ') return PressSpecialKey(KeySpace);
     if (key == TypedBackspace) return PressSpecialKey(KeyBackspace);
     if (key == TypedEnter) return ConfirmName();
-    if (key < 33 || key > 126 || G.EnteredNameLength >= NameMax) return;
+    if (!IsTypedCode(key) || G.EnteredNameLength >= NameMax) return;
     if (FindKey(PlainKeys, char(key), &r, &c)) return TypeCharacter(r, c, KeyCharacter(r, c));
     if (FindKey(ShiftedKeys, char(key), &r, &c)) TypeCharacter(r, c, char(key));
 }
@@ -186,21 +189,33 @@ static void KeyFeedback() {
     DrawSpecialLabels(0);
 }
 
-void NameKeyboard() {
+// The name, the cursor and the keys; at most one tap or typed key.
+static void NameKeyboard() {
     char name[sizeof G.EnteredName + 1] = {};
     memcpy(name, G.EnteredName, sizeof G.EnteredName);
     DrawFontText(name, NameX, NameY, DoubleWidth, LitInk);
     DrawFontText("_", NameX + 16 * G.EnteredNameLength, NameY, DoubleWidth,
                  uint16_t(Rand() % 65535));
     DrawKeys();
-    ScreenTap tap;
-    bool tapped = TakeScreenTap(NameItems, &tap);
     int32_t typed = KeyTyped();  // read every frame, so a key typed while one is lit is lost
+    ScreenTap tap;
+    bool tapped = TakeScreenTap(NameItems, &tap, typed);
     if (G.KeyFlashFrames == 0 && tapped)
         HandleTap(tap);
     else if (G.KeyFlashFrames == 0 && typed)
         HandleTypedKey(typed);
     KeyFeedback();
+}
+
+// The name holds at most NameMax characters and its end mark; a lit key counts up to LitLast; the
+// last key is a character key's row and column, or a special key.
+const char* NameEntryFault(const GameGlobals& g) {
+    if (!Within(g.EnteredNameLength, 0, NameMax) || g.EnteredName[NameMax] != 0)
+        return "the typed name is too long";
+    if (!Within(g.KeyFlashFrames, 0, LitLast) || !Flag(g.ShiftOn) || !Flag(g.CapsLockOn) ||
+        !Within(g.LastKeyRow, 0, KeyRows - 1) || !Within(g.LastKeyCode, 0, KeyCapsLock))
+        return "the name keyboard is out of range";
+    return nullptr;
 }
 
 void NewHighScoreScreen() {

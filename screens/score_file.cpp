@@ -7,30 +7,22 @@
 #include <cstring>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "screens/high_scores.h"
 
-constexpr size_t HighScoreFileBytes = sizeof G.HighScoreTable;   // 200 bytes: ten 20-byte records
-constexpr size_t RecordBytes = sizeof(HighScoreEntry);           // one record of the file
-constexpr int NameField = int(sizeof G.HighScoreTable[0].name);  // 12 bytes, not always terminated
+constexpr size_t HighScoreFileBytes = sizeof G.HighScoreTable;  // 200 bytes: ten 20-byte records
+constexpr size_t RecordBytes = sizeof(HighScoreEntry);          // one record of the file
 
 // --- The file: a byte image of the table, ten records, little-endian ---
-
-static int32_t ReadLe32(const uint8_t* bytes) {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
-}
-
-static void WriteLe32(uint8_t* bytes, int32_t value) {
-    for (int i = 0; i < 4; i++) bytes[i] = uint8_t(uint32_t(value) >> (8 * i));
-}
 
 static void TableToBytes(uint8_t* bytes) {
     for (int i = 0; i < HighScoreEntries; i++) {
         uint8_t* record = bytes + i * RecordBytes;
         memcpy(record, G.HighScoreTable[i].name, NameField);
-        WriteLe32(record + 12, G.HighScoreTable[i].score);
-        WriteLe32(record + 16, G.HighScoreTable[i].reserved);
+        PutLe32(record + 12, uint32_t(G.HighScoreTable[i].score));
+        PutLe32(record + 16, uint32_t(G.HighScoreTable[i].reserved));
     }
 }
 
@@ -38,18 +30,19 @@ static void BytesToTable(const uint8_t* bytes) {
     for (int i = 0; i < HighScoreEntries; i++) {
         const uint8_t* record = bytes + i * RecordBytes;
         memcpy(G.HighScoreTable[i].name, record, NameField);
-        G.HighScoreTable[i].score = ReadLe32(record + 12);
-        G.HighScoreTable[i].reserved = ReadLe32(record + 16);
+        G.HighScoreTable[i].score = int32_t(GetLe32(record + 12));
+        G.HighScoreTable[i].reserved = int32_t(GetLe32(record + 16));
     }
 }
 
-static std::string ScoreFilePath() { return G.ProgramFolder + "Mhighscore.dat"; }
+static std::string ScoreFilePath() { return G.ProgramFolder + ScoreFileName; }
 
 // Reads as many bytes of "Mhighscore.dat" as it holds over the table, as they are (a name without
 // its end mark stays so; the screen never reads past the field). A missing file keeps the
-// defaults and is not created here.
+// defaults and is not created here. What killed saves left beside it goes first.
 void LoadHighScores() {
     std::string path = ScoreFilePath();
+    ClearKilledSaves(path);
     FILE* file = OpenForReading(path.c_str());
     if (!file) {
         if (errno != ENOENT)
@@ -76,8 +69,7 @@ void SaveHighScores() {
     std::string path = ScoreFilePath();
     const char* step = SaveFileSafely(path, bytes, sizeof bytes);
     if (!step) return;
-    fprintf(
-        stderr,
+    TellSaveFailure(
         "murko: cannot %s high scores %s (%s); the new entry is kept only until the game ends\n",
         step, path.c_str(), strerror(errno));
 }

@@ -118,13 +118,17 @@ game() {
   nice cmake --build "$out/game" --target murko | { grep -v '^\[\|^ninja: no work' || true; }
 }
 
-# build-web/site/: the page, the game, its data, the icons, the manifest and the service worker,
+# build-web/site/: the page and its modules, the game, its data, the icons, the manifest and the service worker,
 # whose file list and version (a digest of every other file) are written in here.
 site() {
   local site=$out/site new=$out/site.new
   rm -rf "$new"
   mkdir -p "$new/icons"
-  cp web/index.html web/page.js web/manifest.webmanifest "$new/"
+  cp web/index.html web/manifest.webmanifest "$new/"
+  local js
+  for js in web/*.js; do  # the page's modules (the service worker is written below)
+    [ "$js" = web/sw.js ] || cp "$js" "$new/"
+  done
   cp "$out/game/murko.js" "$out/game/murko.wasm" "$out/game/murko.data" "$new/"
   local png side
   for png in "$out"/native/icons/hicolor/*/apps/murko.png; do

@@ -28,8 +28,8 @@ bool IsFontKey(Rgb c) { return c[0] < 8 && c[1] < 4 && c[2] >= 248; }
 }  // namespace
 
 TEST(Art, EveryPictureIsAStandardTargaWithItsKeys) {
-    const bool magick = std::system("convert -version >/dev/null 2>&1") == 0;
-    if (!magick) fprintf(stderr, "ImageMagick is not installed: its checks are left out\n");
+    ASSERT_EQ(std::system("convert -version >/dev/null 2>&1"), 0)
+        << "ImageMagick's convert is missing (scripts/setup.sh test installs it)";
     static uint16_t image[240 * 320];
     for (const PictureFile& slot : PictureFiles) {
         SCOPED_TRACE(slot.file);
@@ -39,12 +39,12 @@ TEST(Art, EveryPictureIsAStandardTargaWithItsKeys) {
         EXPECT_EQ(file.substr(0, 18), TargaBytes(w, h, {}, {}).substr(0, 18));
         EXPECT_EQ(LoadTarga(path, w, h, image), 1);
         std::string rgb;
-        if (magick)
-            Shell("{ convert '" + path + "' -auto-orient -depth 8 rgb:- 2>/dev/null; }", &rgb);
+        Shell("{ convert '" + path + "' -auto-orient -depth 8 rgb:- 2>/dev/null; }", &rgb);
+        ASSERT_EQ(rgb.size(), size_t(3 * w * h)) << "ImageMagick cannot read it";
         int spriteKeys = 0, fontKeys = 0, unlike = 0, inexact = 0;
         for (int i = 0; i < w * h; i++) {
             const Rgb c = FilePixel(file, w, h, i % w, i / w);
-            unlike += magick && rgb.compare(3 * i, 3, std::string(c.begin(), c.end())) != 0;
+            unlike += rgb.compare(3 * i, 3, std::string(c.begin(), c.end())) != 0;
             spriteKeys += IsSpriteKey(c);
             fontKeys += IsFontKey(c);
             inexact +=

@@ -17,12 +17,10 @@ std::string Play(const char* script) {
     const int16_t codes[] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight, HostKeyA};
     ButtonMerge m;
     MergeReset(&m);
-    int8_t stick = 0;
     std::istringstream in(script);
     std::string out;
     for (std::string t; in >> t;) {
-        if (t[0] == 's')
-            MergeStickAxis(&m, &stick, std::stoi(t.substr(1)), ButtonLeft, ButtonRight, 9);
+        if (t[0] == 's') MergeStick(&m, 9, 0, std::stoi(t.substr(1)));
         if (t[0] == 'x') MergeReleaseSource(&m, std::stoi(t.substr(1)));
         if (t[0] == '+') MergePress(&m, int(names.find(t[1])), std::stoi(t.substr(2)));
         if (t[0] == '-') MergeRelease(&m, int(names.find(t[1])), std::stoi(t.substr(2)));
@@ -50,7 +48,8 @@ TEST(ButtonMerge, KeyUpOnlyWhenTheLastSourceLetsGoAndTheStickHasHysteresis) {
         {"s16001 s11001 s16500 s11000",
          "+R-R"},  // presses past the outer edge, lets go inside the inner
         {"s-32768 s-11001 s-11000", "+L-L"},
-        {"s-32768 s32767", "+L-L+R"},  // straight across
+        {"s-32768 s32767", "+L-L+R"},      // straight across
+        {"s-20000 x9 s-20000", "+L-L+L"},  // a stick still pushed once its source let go
     };
     for (const auto& c : cases) EXPECT_EQ(Play(c[0]), c[1]) << c[0];
 }

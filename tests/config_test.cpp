@@ -30,28 +30,32 @@ struct Home : TestFolder {
 
 }  // namespace
 
-// Each line between a comment and "scale = 2": a bad one is named with its line number, and reading
-// goes on.
+// Each line between a comment and "scale = 2": a bad one is named with its line number and what is
+// wrong, and reading goes on.
 TEST(Config, EveryLineGoodOrToldAndSkipped) {
-    const std::pair<std::string, bool> lines[] = {
-        {"scale=16 # biggest", true},
-        {"key-up = keypad 8,right gui", true},
-        {"renderer = opengl", true},
-        {"scale = 17", false},
-        {"fullscreen = maybe", false},
-        {"renderer = direct3d", false},
-        {"scale", false},
-        {"key-a = Space, Nope", false},
-        {"key-a = F12", false},
-        {std::string(600, 'x'), false},
+    const std::pair<std::string, const char*> lines[] = {
+        {"scale=16 # biggest", nullptr},
+        {"key-up = keypad 8,right gui", nullptr},
+        {"renderer = opengl", nullptr},
+        {std::string(510, ' '), nullptr},
+        {"scale = 17", "1..16"},
+        {"fullscreen = maybe", "yes or no"},
+        {"renderer = direct3d", "software"},
+        {"scale", "name = value"},
+        {"key-a = Space, Nope", "key names"},
+        {"key-a = F12", "key names"},
+        {std::string(511, ' '), "longer than 510"},
+        {std::string("scale = 3\0 # a NUL", 19), "NUL"},
     };
-    for (const auto& [line, good] : lines) {
+    for (const auto& [line, why] : lines) {
         const std::string text = "# first\n" + line + "\nscale = 2\n";
         FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
         LaunchOptions o;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ReadConfig(f, "f", &o), good ? 0 : 1) << line;
-        EXPECT_EQ(testing::internal::GetCapturedStderr().find("murko: f:2: ") == 0, !good) << line;
+        EXPECT_EQ(ReadConfig(f, "f", &o), why ? 1 : 0) << line;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("murko: f:2: ") == 0 && said.find(why ? why : "?") != said.npos, !!why)
+            << said;
         EXPECT_EQ(o.host.scale, 2) << line;
         fclose(f);
     }

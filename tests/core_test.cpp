@@ -1,10 +1,10 @@
-// The random generator, and the layering: who may include what, no circles, SDL in the host alone,
-// and no use of the C library's rand in the game.
+// The random generator, and the layering: who may include what, no circles of includes or of
+// calls, SDL in the host alone, and no use of the C library's rand in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -27,7 +27,8 @@ TEST(Random, MatchesTheHandheldGenerator) {
 namespace {
 
 // The folders each code folder may include from: the game's layers in order (core, gfx, game,
-// screens, then the shell, which alone reaches the host); the host and the tools stand apart.
+// screens, then the shell, which alone reaches the host); the host and the tools stand apart; the
+// server stands on all of the game, and nothing of the game includes it.
 const std::map<std::string, std::set<std::string>> MayInclude = {
     {"core", {"core"}},
     {"gfx", {"core", "gfx"}},
@@ -36,16 +37,23 @@ const std::map<std::string, std::set<std::string>> MayInclude = {
     {"app", {"core", "gfx", "game", "screens", "app", "platform"}},
     {"platform", {"core", "platform"}},
     {"tools", {"core", "tools"}},
+    {"server", {"core", "gfx", "game", "screens", "app", "platform", "server"}},
 };
 
+using Graph = std::map<std::string, std::set<std::string>>;  // each unit to the units it uses
+
 // Every include of the code folders' files, as "folder/name" units (a .h and its .cpp are one),
-// checking each line against the folder's rules on the way.
-std::map<std::string, std::set<std::string>> IncludeGraph() {
+// checking each line against the folder's rules on the way; and in *calls, the units whose
+// functions each .cpp calls (a name defined in more than one, such as main, counts for none).
+Graph IncludeGraph(Graph* calls) {
     namespace fs = std::filesystem;
     const std::regex include(R"re(^\s*#\s*include\s*"(([a-z_]+)/[a-z_/]+)\.h")re");
     const std::regex sdl(R"re(^\s*#\s*include\s*[<"]SDL)re");
     const std::regex hostRand(R"re((^|[^A-Za-z0-9_])s?rand\s*\()re");
-    std::map<std::string, std::set<std::string>> graph;
+    const std::regex definition(
+        R"re(^(?!static|constexpr|return)[A-Za-z][\w:<>,*& ]*[ *&](\w+)\((?:[^;]*|.*\{.*)$)re");
+    const std::regex call(R"re(\b\w+(?=\s*\())re");
+    Graph graph, called, definers;  // called: each unit's names called; definers: by name
     for (const auto& [folder, allowed] : MayInclude) {
         const fs::path root = fs::path(MURKO_SOURCE_DIR) / folder;
         const bool game = !allowed.count("platform") && folder != "tools";
@@ -54,7 +62,13 @@ std::map<std::string, std::set<std::string>> IncludeGraph() {
             unit = unit.substr(0, unit.rfind('.'));
             std::ifstream in(entry.path());
             std::smatch match;
+            const bool source = entry.path().extension() == ".cpp";
             for (std::string line; std::getline(in, line);) {
+                if (source && std::regex_search(line, match, definition))
+                    definers[match[1]].insert(unit);
+                for (std::sregex_iterator m(line.begin(), line.end(), call), end;
+                     source && m != end; ++m)
+                    called[unit].insert(m->str());
                 EXPECT_FALSE(folder != "platform" && std::regex_search(line, sdl)) << unit;
                 EXPECT_FALSE(game && std::regex_search(line, hostRand)) << unit << " calls rand";
                 if (!std::regex_search(line, match, include)) continue;
@@ -63,32 +77,35 @@ std::map<std::string, std::set<std::string>> IncludeGraph() {
             }
         }
     }
+    for (const auto& [unit, names] : called)
+        for (const std::string& name : names)
+            if (definers[name].size() == 1 && !definers[name].count(unit))
+                (*calls)[unit].insert(*definers[name].begin());
     return graph;
 }
 
-// A unit that reaches itself through includes, or "" when there is no circle.
-std::string FindCircle(const std::map<std::string, std::set<std::string>>& graph) {
-    std::map<std::string, int> state;  // 1 on the current path, 2 done
-    std::function<std::string(const std::string&)> visit = [&](const std::string& unit) {
-        state[unit] = 1;
-        for (const std::string& next :
-             graph.count(unit) ? graph.at(unit) : std::set<std::string>{}) {
-            const std::string circle = state[next] == 1 ? next : state[next] ? "" : visit(next);
-            if (!circle.empty()) return unit + " -> " + circle;
-        }
-        state[unit] = 2;
-        return std::string();
-    };
-    std::string circle;
-    for (const auto& [unit, edges] : graph)
-        if (circle.empty() && state[unit] == 0) circle = visit(unit);
-    return circle;
+// The units on a circle, or leading into one: those left once every unit that reaches none of
+// the others left is taken away; "" when none is left.
+std::string FindCircle(Graph graph) {
+    for (size_t before = 0; before != graph.size();) {
+        before = graph.size();
+        std::erase_if(graph, [&](const auto& unit) {
+            return std::none_of(unit.second.begin(), unit.second.end(),
+                                [&](const std::string& next) { return graph.count(next); });
+        });
+    }
+    std::string left;
+    for (const auto& [unit, edges] : graph) left += unit + " ";
+    return left;
 }
 
 }  // namespace
 
 TEST(Layout, FoldersIncludeOnlyWhatTheyMayAndNoFilesInACircle) {
-    const auto graph = IncludeGraph();
+    Graph calls;
+    const Graph graph = IncludeGraph(&calls);
     EXPECT_GT(graph.size(), 40u);
     EXPECT_EQ(FindCircle(graph), "");
+    EXPECT_GT(calls.size(), 40u);
+    EXPECT_EQ(FindCircle(calls), "") << "files that call each other";
 }

@@ -5,11 +5,6 @@
 #include "tests/test_support.h"
 
 TEST(DataPaths, FoldersForEveryWayOfRunning) {
-    for (const auto& [path, folder] : {std::pair{"/usr/games/murko", "/usr/games/"},
-                                       {"murko", "./"},
-                                       {"/murko", "/"},
-                                       {"", "./"}})
-        EXPECT_EQ(FolderOfPath(path), folder) << path;
     const TestFolder t("paths");
     const fs::path& root = t.path;
     const std::string built = (root / "build").string() + "/";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/screen_table.h"
 #include "core/globals.h"
 #include "gfx/font.h"
 #include "screens/help.h"
@@ -37,20 +38,11 @@ std::string RedTextAt(int x, int y, int n) {
     return text;
 }
 
-// Random draws between two generator states (up to 9).
-int DrawsBetween(uint32_t from, uint32_t to) {
-    int n = 0;
-    for (; from != to && n < 10; n++) from = from * 214013u + 2531011u;
-    return n;
-}
-
 // What a tap did, in words: the screen it opened, the level it built, the help page, quitting,
 // muting.
 std::string Effect(int8_t screen, int page) {
-    static const char* const names[] = {"game", "high scores", "menu",          "name entry",
-                                        "help", "level list",  "level complete"};
     std::string effect;
-    if (G.ScreenState != screen) effect += std::string("screen ") + names[G.ScreenState] + "; ";
+    if (G.ScreenState != screen) effect += std::string(ScreenTable[G.ScreenState].name) + "; ";
     if (G.MazeWidth != 0) effect += "built level " + std::to_string(G.Level + 1) + "; ";
     if (G.HelpPage != page) effect += "page " + std::to_string(G.HelpPage) + "; ";
     if (G.QuitRequested != 0) effect += "quit; ";
@@ -69,9 +61,9 @@ TEST(FrontScreens, EveryTapBoundary) {
     auto M = MainMenuScreen, L = LevelSelectScreen, C = LevelCompleteScreen, H = HelpScreen;
     const Case cases[] = {
         {M, 0, 10, 195, ""},
-        {M, 0, 10, 196, "screen level list; built level 1; "},
-        {M, 0, 10, 228, "screen high scores; "},
-        {M, 0, 0, 260, "screen help; "},
+        {M, 0, 10, 196, "level-select; built level 1; "},
+        {M, 0, 10, 228, "high-scores; "},
+        {M, 0, 0, 260, "help; "},
         {M, 0, 10, 292, "quit; "},
         {M, 0, 219, 319, "quit; "},
         {M, 0, 220, 300, ""},
@@ -79,19 +71,19 @@ TEST(FrontScreens, EveryTapBoundary) {
         {M, 0, 223, 319, ""},
         {M, 0, 230, 302, ""},
         {L, 0, 100, 31, ""},
-        {L, 0, 100, 32, "screen game; built level 1; "},
-        {L, 0, 0, 64, "screen game; built level 2; "},
-        {L, 0, 219, 319, "screen game; built level 9; "},
+        {L, 0, 100, 32, "game; built level 1; "},
+        {L, 0, 0, 64, "game; built level 2; "},
+        {L, 0, 219, 319, "game; built level 9; "},
         {L, 0, 220, 200, ""},
         {L, 0, 224, 303, "mute; "},
         {C, 0, 100, 291, ""},
-        {C, 0, 100, 292, "screen game; built level 8; "},
-        {C, 0, 219, 319, "screen game; built level 8; "},
+        {C, 0, 100, 292, "game; built level 8; "},
+        {C, 0, 219, 319, "game; built level 8; "},
         {C, 0, 220, 300, ""},
         {C, 0, 224, 303, "mute; "},
         {H, 0, 100, 300, "page 1; "},
         {H, 1, 100, 300, "page 2; "},
-        {H, 2, 100, 300, "screen menu; page 0; "},
+        {H, 2, 100, 300, "main-menu; page 0; "},
         {H, 0, 219, 292, "page 1; "},
         {H, 1, 100, 291, ""},
         {H, 0, 220, 319, ""},
@@ -111,13 +103,11 @@ TEST(FrontScreens, EveryTapBoundary) {
         G.TapConsumed = 0;
         G.TapPosX = int16_t(c.x);
         G.TapPosY = int16_t(c.y);
-        const uint32_t randomBefore = G.RandomState;
         c.screen();
         EXPECT_EQ(Effect(screen, c.page), c.effect);
+        // No draw but the help legend's two (from state 0, two draws leave 505908858).
         if (G.MazeWidth == 0) {
-            EXPECT_EQ(DrawsBetween(randomBefore, G.RandomState),
-                      c.screen == H && c.page == 1 ? 2 : 0)
-                << "no draw but the help legend's two";
+            EXPECT_EQ(G.RandomState, c.screen == H && c.page == 1 ? 505908858u : 0u);
         }
     }
 }

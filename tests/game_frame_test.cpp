@@ -1,5 +1,5 @@
-// The game frame: walking and pickups, fights from contact to game over, and the map's spider
-// pass.
+// The game frame: pickups, fights from contact to game over, and the map's spider pass (walking
+// and the camera are the scenarios' to check).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,19 +63,6 @@ uint32_t SeedForRound(int skip, bool dog, int bite) {
 const int DrawsBeforeRound = 3;  // the spider's picture and two fight clouds
 
 }  // namespace
-
-// The camera follows the walking dog, keeping it 80 to 140 pixels inside the view.
-TEST(GameFrame, AHeldKeyWalksOneCellEveryTenFrames) {
-    Build("#H.........#");
-    Hold("r");
-    for (int frame = 1; frame <= 70; frame++) {
-        GameFrame();
-        ASSERT_EQ(G.HeroX, 18 + 2 * frame) << "frame " << frame;
-    }
-    EXPECT_EQ(G.CameraX, 16) << "140 pixels behind the step before";
-    Frames(40, "l");
-    EXPECT_EQ(G.CameraX, 4) << "80 pixels behind on the way back";
-}
 
 TEST(GameFrame, Pickups) {
     struct Case {

@@ -33,15 +33,6 @@ std::string Scores() {
     return text;
 }
 
-// The first write writes half, the second finds the disk full.
-ssize_t HalfThenDiskFull(int fd, const void* bytes, size_t count) {
-    static bool second = false;
-    second = !second;
-    if (second) return write(fd, bytes, count / 2);
-    errno = ENOSPC;
-    return -1;
-}
-
 }  // namespace
 
 // Only 'A' has ink. Entry 9 fills its name with 'W' and its score bytes read "AAAA", as does the
@@ -110,46 +101,40 @@ TEST(HighScores, InsertionPlacesBelowEqualScoresAndEverySaveWritesTheFile) {
     }
 }
 
-TEST(HighScores, AFailedSaveLeavesTheOldFileWholeAndTheGameRunning) {
+// A file-size limit of 100 bytes fails the save, and stderr, a file at that limit, takes only part
+// of the message: the game lives on, the old file whole, no temporary file left.
+TEST(HighScores, AFileSizeLimitFailsTheSaveNotTheGame) {
     ScoreFolder t;
     SaveHighScores();
     const std::string old = t.File();
-    const char name[20] = "NEW";
-    InsertHighScore(500, name);
-    const std::string table = TableBytes();
-    testing::internal::CaptureStderr();
-    SaveFileWrite = HalfThenDiskFull;
-    SaveHighScores();
-    SaveFileWrite = write;
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(t.File(), old) << "disk full after half the table";
-    EXPECT_NE(said.find("No space left"), std::string::npos) << said;
-    EXPECT_EQ(TableBytes(), table) << "the table keeps the new entry";
-    EXPECT_EQ(t.Files(), 1) << "no temporary file left";
-
-    pid_t child = fork();  // a real file-size limit of 100 bytes: the save fails, the game lives on
+    pid_t child = fork();
     if (child == 0) {
         rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
-        freopen("/dev/null", "w", stderr);
+        dup2(creat((t.path / "err").c_str(), 0600), 2);
+        G.HighScoreTable[0].score = 500;
         SaveHighScores();
         _exit(42);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 42) << "status " << status;
-    EXPECT_EQ(t.File(), old) << "file-size limit";
+    EXPECT_EQ(t.File(), old);
+    EXPECT_EQ(t["err"].substr(0, 26), "murko: cannot write high s");
+    EXPECT_EQ(t.Files(), 2) << "the file and err";
 }
 
-// A score file linked by the player stays a link to a file that keeps its mode; what saves killed
-// mid-write left goes with the next save, a running game's temporary file stays.
+// A score file linked by the player (through a second link of theirs) stays a link to a file that
+// keeps its mode; what saves killed mid-write left goes with the next save, a running game's
+// temporary file stays.
 TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     ScoreFolder t;
     const fs::path real = t.path / "kept" / "scores";
     fs::create_directory(t.path / "kept");
     std::ofstream(real) << "old";
     fs::permissions(real, fs::perms(0640));
-    fs::create_symlink("kept/scores", t.path / "Mhighscore.dat");
+    fs::create_symlink("kept/scores", t.path / "middle");
+    fs::create_symlink("middle", t.path / "Mhighscore.dat");
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
@@ -163,15 +148,27 @@ TEST(HighScores, ASaveKeepsTheLinkAndTheModeAndClearsWhatKilledSavesLeft) {
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
-    // Another user's link (root can lay one) is neither read nor written through: a save puts a
-    // file of ours in its place.
+}
+
+// A chain with another user's link in it, first or further on, is neither read nor written
+// through: a save puts a file of ours at the first name. Only root can give a link to another
+// user; CI runs as root, anyone else sees this test skipped.
+TEST(HighScores, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
-    ASSERT_EQ(lchown((t.path / "Mhighscore.dat").c_str(), 12345, 12345), 0);
-    const std::string kept = ReadFile(real);
-    G.HighScoreTable[0].score = 7;
-    LoadHighScores();
-    EXPECT_EQ(G.HighScoreTable[0].score, 7) << "the table behind the link was read";
-    SaveHighScores();
-    EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat"));
-    EXPECT_EQ(ReadFile(real), kept) << "written through the link";
+    ScoreFolder t;
+    const fs::path real = t.path / "scores";
+    std::ofstream(real) << "old";
+    fs::create_symlink("scores", t.path / "middle");
+    for (const char* foreign : {"Mhighscore.dat", "middle"}) {
+        fs::remove(t.path / "Mhighscore.dat");
+        fs::create_symlink("middle", t.path / "Mhighscore.dat");
+        ASSERT_EQ(lchown((t.path / foreign).c_str(), 12345, 12345), 0);
+        const std::string kept = ReadFile(real);
+        G.HighScoreTable[0].score = 7;
+        LoadHighScores();
+        EXPECT_EQ(G.HighScoreTable[0].score, 7) << foreign << ": the table behind it was read";
+        SaveHighScores();
+        EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat")) << foreign;
+        EXPECT_EQ(ReadFile(real), kept) << foreign << ": written through";
+    }
 }

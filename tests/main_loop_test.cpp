@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
@@ -13,12 +12,13 @@
 
 namespace {
 
-uint32_t Clock;                      // the fake millisecond clock
-uint32_t IdleStep;                   // how far one HostIdle moves the clock (0: as far as asked)
-std::vector<uint32_t> Presents;      // clock at each present
-std::vector<uint32_t> HandlerCalls;  // clock at each handler call
-int IdleCalls;                       // HostIdle calls so far
-uint8_t Panel[153600];               // the device memory the frames go to
+uint32_t Clock;                  // the fake millisecond clock
+uint32_t IdleStep;               // how far one HostIdle moves the clock (0: as far as asked)
+std::vector<uint32_t> Presents;  // clock at each present
+int SlowFrame;                   // present that takes 50 ms (-1: none)
+int QuitAfter;                   // present after which the run asks to quit
+int IdleCalls;                   // HostIdle calls so far
+uint8_t Panel[153600];           // the device memory the frames go to
 
 bool Open(const HostConfig&) { return true; }
 void Close() {}
@@ -31,19 +31,20 @@ bool Poll(HostEvent*) { return false; }
 HostDisplayProperties Props() { return {16, 2, 480}; }
 uint8_t* Begin() {
     Presents.push_back(Clock);
+    if (int(Presents.size()) == SlowFrame) Clock += 50;
+    if (int(Presents.size()) == QuitAfter) G.QuitRequested = 1;
     return Panel;
 }
 void End() {}
 const HostBackend FakeClock = {Open, Close, Ticks, Idle, Poll, Props, Begin, End, Ticks, nullptr};
 
-// Frames run from a clock at start, until the handler has been called `frames` times and asks to
-// quit.
+// Frames run from a clock at start, until `frames` have been presented and the last asks to quit.
 struct LoopCase {
     const char* name;
     uint32_t start;     // clock when the loop begins (the frame timer starts there too)
     uint32_t idleStep;  // clock granularity of one idle pass
-    int slowFrame;      // handler call that takes 50 ms (-1: none)
-    int frames;         // handler calls before quitting
+    int slowFrame;      // frame that takes 50 ms (-1: none)
+    int frames;         // frames before quitting
 };
 
 // A quiet start: the fake clock's host, a 16-bit panel, no script, no options.
@@ -59,25 +60,16 @@ void ResetLoop(uint32_t start) {
     Clock = start;
     G.FrameStartTick = start;
     Presents.clear();
-    HandlerCalls.clear();
     IdleCalls = 0;
 }
 
 void RunLoop(const LoopCase& c) {
     ResetLoop(c.start);
-    G.ScreenState = ScreenGame;
+    G.ScreenState = -1;  // no screen: the loop alone
     IdleStep = c.idleStep;
-    static int slowFrame, frames;
-    slowFrame = c.slowFrame;
-    frames = c.frames;
-    const ScreenHandler game = ScreenHandlers[ScreenGame];
-    ScreenHandlers[ScreenGame] = [] {
-        HandlerCalls.push_back(Clock);
-        if (int(HandlerCalls.size()) == slowFrame) Clock += 50;
-        if (int(HandlerCalls.size()) == frames) G.QuitRequested = 1;
-    };
+    SlowFrame = c.slowFrame;
+    QuitAfter = c.frames;
     while (GameStep()) GameRest();
-    ScreenHandlers[ScreenGame] = game;
 }
 
 }  // namespace
@@ -103,16 +95,15 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
     for (const LoopCase& c : cases) {
         RunLoop(c);
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(int(HandlerCalls.size()), c.frames);
-        EXPECT_EQ(HandlerCalls[0], c.start + 31);
-        for (int i = 1; i < c.frames; i++) {
-            uint32_t gap = HandlerCalls[i] - HandlerCalls[i - 1];
-            EXPECT_EQ(gap, i == c.slowFrame ? 50u : 31u)
-                << "between handler calls " << i << " and " << i + 1;
-        }
         // Quitting: the frame that asked is still presented, the next frame start ends the loop.
-        EXPECT_EQ(Presents.size(), HandlerCalls.size());
+        ASSERT_EQ(int(Presents.size()), c.frames);
         EXPECT_EQ(G.FrameCount, uint32_t(c.frames));
+        EXPECT_EQ(Presents[0], c.start + 31);
+        for (int i = 1; i < c.frames; i++) {
+            uint32_t gap = Presents[i] - Presents[i - 1];
+            EXPECT_EQ(gap, i == c.slowFrame ? 50u : 31u)
+                << "between frames " << i << " and " << i + 1;
+        }
         // A 1 ms clock: each frame start (the quitting one too) rests 31 passes, no spinning.
         if (c.idleStep == 1 && c.slowFrame < 0) {
             EXPECT_EQ(IdleCalls, (c.frames + 1) * 31);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "app/present.h"
@@ -14,16 +13,24 @@
 
 namespace {
 
-// Nearest of `levels` evenly spaced steps to an 8-bit value.
-int Quantise(uint32_t v, int levels) { return int((v * (levels - 1) + 127) / 255); }
+// A back-buffer colour and what each kind of panel shows of it: the colour widened by repeating
+// its top bits, the 2-bit panel's grey of red's top two bits, the 4-bit panel's grey of the sum of
+// the three parts over eight.
+struct Shade {
+    uint16_t pixel;
+    uint32_t colour, grey2, grey4;
+};
+const Shade Shades[] = {
+    {0xFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0x0000, 0x000000, 0x000000, 0x000000},
+    {0xF800, 0xFF0000, 0xFFFFFF, 0x333333}, {0x07E0, 0x00FF00, 0x000000, 0x777777},
+    {0x8410, 0x848284, 0xAAAAAA, 0x888888},  // 16 of 31 is 132, 32 of 63 is 130
+    {0x7BEF, 0x7B7D7B, 0x555555, 0x777777},
+};
 
 TEST(Panel, EveryModeByNameDecodesWhatWasPresented) {
-    std::mt19937 rng(77);
-    for (uint16_t& p : G.BackBuffer) p = uint16_t(rng());
-    G.BackBuffer[76799] =
-        0;  // black bottom-right, white top-left, then the extremes of every channel
-    const uint16_t extremes[] = {0xFFFF, 0x0000, 0xF800, 0x07E0, 0x001F, 0x0821, 0x8410, 0x7BEF};
-    memcpy(G.BackBuffer, extremes, sizeof extremes);
+    // A pattern no mirror, turn or shifted row of the picture keeps.
+    for (int i = 0; i < 240 * 320; i++)
+        G.BackBuffer[i] = Shades[(i % 240 + 3 * (i / 240)) % 6].pixel;
     HostUse(HeadlessBackend());
     std::vector<uint32_t> rgb(240 * 320);
     const char* const names[] = {"rgb565",  "rgb565-512", "rotated",
@@ -40,19 +47,12 @@ TEST(Panel, EveryModeByNameDecodesWhatWasPresented) {
         PresentFrame();
         EXPECT_TRUE(PanelGuardsIntact());
         PanelDecode(rgb.data());
-        EXPECT_EQ(rgb[0], 0xFFFFFFu);
-        EXPECT_EQ(rgb[76799], 0u);
         for (int i = 0; i < 240 * 320; i++) {
-            uint16_t px = G.BackBuffer[i];
-            uint32_t r = rgb[i] >> 16, g = (rgb[i] >> 8) & 255, b = rgb[i] & 255;
-            int grey = p.bpp == 2 ? px >> 14 : ((px >> 11) + ((px >> 5) & 63) + (px & 31)) >> 3;
-            if (p.bpp == 16) {
-                ASSERT_EQ(Quantise(r, 32) << 11 | Quantise(g, 64) << 5 | Quantise(b, 32), px)
-                    << "pixel " << i;
-                continue;
-            }
-            ASSERT_TRUE(r == g && g == b) << "pixel " << i << " is not grey";
-            ASSERT_EQ(Quantise(r, p.bpp == 2 ? 4 : 16), grey) << "pixel " << i;
+            const Shade& s = Shades[(i % 240 + 3 * (i / 240)) % 6];
+            ASSERT_EQ(rgb[i], p.bpp == 16  ? s.colour
+                              : p.bpp == 2 ? s.grey2
+                                           : s.grey4)
+                << "pixel " << i;
         }
         // The window's fast decode of plain RGB565 rows gives the same, and is used on those panels
         // only.

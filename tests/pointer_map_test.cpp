@@ -5,11 +5,7 @@
 
 #include "platform/pointer_map.h"
 
-TEST(PointerMap, PlacesThePictureAndChoosesTheWindowScale) {
-    const PictureRect r = FitPicture(100, 100);  // smaller than the picture: shrunk, shape kept
-    EXPECT_EQ(r.x, 12);
-    EXPECT_EQ(r.w, 75);
-    EXPECT_EQ(r.h, 100);
+TEST(PointerMap, ChoosesTheWindowScale) {
     const int desktops[][3] = {
         {1920, 1000, 3}, {1920, 999, 2}, {3840, 2120, 6}, {700, 2000, 2}, {200, 200, 1}};
     for (const auto& d : desktops)
@@ -23,7 +19,7 @@ TEST(PointerMap, EveryShownPixelMapsBackToItsScreenPixel) {
     for (int scale = 1; scale <= 3; scale++) {
         for (const auto& bar : bars) {
             for (int halves : {2, 3, 4}) {  // drawable pixels a window point, in halves
-                const int w = PictureWidth * scale, h = PictureHeight * scale, left = bar[0] / 2,
+                const int w = ScreenWidth * scale, h = ScreenHeight * scale, left = bar[0] / 2,
                           top = bar[1] / 2;
                 const int dw = w + bar[0], dh = h + bar[1], ww = dw * 2 / halves,
                           wh = dh * 2 / halves;

@@ -1,60 +1,79 @@
-// The score file under a sudden end: a game killed at any moment while saving leaves either the
-// old table or the new one, never a torn file.
+// The score file and the suspend file under a sudden end: a game killed, or a system call failed,
+// at any step of a save leaves the old file or the new one whole, and what a killed save left
+// goes at the next start or when the file is forgotten.
 #include <signal.h>
 
-#include <chrono>
-#include <cstring>
-#include <thread>
-
+#include "app/suspend.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "screens/score_file.h"
 #include "tests/test_support.h"
 
 namespace {
 
-// Table number n: every score n, so a file tells which table it holds and whether it is whole.
-std::string TableBytes(int32_t n) {
-    std::string bytes(sizeof G.HighScoreTable, '\0');
-    for (int i = 0; i < HighScoreEntries; i++) {
-        memcpy(&bytes[i * 20], "Murko-Dog", 9);
-        memcpy(&bytes[i * 20 + 12], &n, 4);
-    }
-    return bytes;
+// The file saved, and what clears a killed save's leftovers: the start-up's read, or forgetting it.
+const struct {
+    const char* name;
+    void (*save)();
+    void (*clear)();
+} Files[] = {
+    {"Mhighscore.dat", SaveHighScores, LoadHighScores},
+    {SuspendFileName, [] { SaveRunFile(G.ProgramFolder + SuspendFileName); },
+     [] { LoadRunFile(G.ProgramFolder + SuspendFileName); }},
+    {SuspendFileName, [] { SaveRunFile(G.ProgramFolder + SuspendFileName); },
+     [] { ForgetRunFile(G.ProgramFolder + SuspendFileName); }},
+};
+
+SaveCall FaultAt;  // the call a child's save is stopped at
+bool Kill;         // killed there, or the call fails
+
+int Fault(SaveCall call) {
+    if (call == FaultAt && Kill) raise(SIGKILL);
+    return call == FaultAt ? ENOSPC : 0;
+}
+
+// Temporary files in the folder.
+int Temps(const fs::path& folder) {
+    return int(std::count_if(fs::directory_iterator(folder), {}, [](const fs::directory_entry& e) {
+        return e.path().extension() == ".tmp";
+    }));
 }
 
 }  // namespace
 
-TEST(SaveSafety, KilledMidSaveLeavesTheOldOrTheNewTableNeverATornOne) {
-    const TestFolder t("kill");
-    G.ProgramFolder = t.path.string() + "/deeper/";
-    for (int i = 0; i < HighScoreEntries; i++)
-        memcpy(&G.HighScoreTable[i], TableBytes(1).data() + i * 20, 20);
-    SaveHighScores();
-    int32_t saved = 1;  // tables 1..saved may be on disk by now
-    constexpr int Rounds = 60;
-    for (int round = 0; round < Rounds; round++) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int32_t n = saved + 1;; n++) {
-                for (int i = 0; i < HighScoreEntries; i++)
-                    memcpy(&G.HighScoreTable[i], TableBytes(n).data() + i * 20, 20);
-                SaveHighScores();
+// Up to the rename the old file stays, after it the new one is there; a killed save's temporary
+// file stays until the clearing, a failed one's never; a failure is told, a kill is not.
+TEST(SaveSafety, EveryStepOfASaveKilledOrFailedLeavesTheOldFileOrTheNewWhole) {
+    for (const auto& file : Files)
+        for (int call = SaveCallOpen; call < SaveCallCount; call++)
+            for (bool kill : {true, false}) {
+                SCOPED_TRACE(std::string(file.name) + " call " + std::to_string(call) +
+                             (kill ? " killed" : " failed"));
+                const TestFolder t("matrix");
+                G.ProgramFolder = t.path.string() + "/";
+                file.save();
+                const std::string old = t[file.name];
+                G.HighScoreTable[0].score++;
+                G.FrameCount++;
+                pid_t child = fork();
+                if (child == 0) {
+                    dup2(creat((t.path / "err").c_str(), 0600), 2);
+                    FaultAt = SaveCall(call), Kill = kill, SaveFileFault = Fault;
+                    file.save();
+                    _exit(0);
+                }
+                int status = 0;
+                waitpid(child, &status, 0);
+                EXPECT_EQ(status, kill ? SIGKILL : 0);
+                const bool renamed = call > SaveCallRename;
+                const std::string after = t[file.name];
+                EXPECT_EQ(Temps(t.path), kill && call > SaveCallOpen && !renamed);
+                EXPECT_EQ(t["err"].find("No space left") != std::string::npos, !kill && !renamed);
+                testing::internal::CaptureStderr();  // a suspend file of no real run: ignored
+                file.clear();
+                testing::internal::GetCapturedStderr();
+                EXPECT_EQ(Temps(t.path), 0);
+                file.save();
+                EXPECT_EQ(after, renamed ? t[file.name] : old);
             }
-        }
-        // From a fraction of a save to many saves; the last round surely lets some finish.
-        int waitUs = round == Rounds - 1 ? 500000 : 200 + 4987 * round % 50000;
-        std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const std::string file = t["deeper/Mhighscore.dat"];
-        ASSERT_EQ(file.size(), 200u) << "round " << round;
-        int32_t n = 0;
-        memcpy(&n, file.data() + 12, 4);
-        EXPECT_EQ(file, TableBytes(n)) << "round " << round;
-        EXPECT_GE(n, saved) << "round " << round;
-        saved = n;
-    }
-    EXPECT_GT(saved, 1);
 }

@@ -3,36 +3,29 @@
 
 #include <SDL.h>
 
-static void Push(SDL_Event e) {
-    e.common.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&e);
-}
-
 void SdlInjectKey(int usbCode, bool down, bool alt) {
     SDL_Event e = {};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = SDL_Scancode(usbCode);
     e.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
-    Push(e);
+    SDL_PushEvent(&e);
 }
 
 void SdlInjectFocusLoss() {
     SDL_Event e = {};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Push(e);
+    SDL_PushEvent(&e);
 }
 
 void SdlInjectClick(double x, double y, bool fromTouch) {
     SDL_Event e = {};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
     e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
     e.button.x = int(x);
     e.button.y = int(y);
-    Push(e);
+    SDL_PushEvent(&e);
 }
 
 void SdlInjectTouch(float x, float y) {
@@ -40,7 +33,7 @@ void SdlInjectTouch(float x, float y) {
     e.type = SDL_FINGERDOWN;
     e.tfinger.x = x;
     e.tfinger.y = y;
-    Push(e);
+    SDL_PushEvent(&e);
 }
 
 void SdlInjectWindowSize(int width, int height) {
@@ -57,7 +50,7 @@ int SdlInjectPad() {
     SDL_Event e = {};
     e.type = SDL_CONTROLLERDEVICEADDED;
     e.cdevice.which = index;
-    Push(e);
+    SDL_PushEvent(&e);
     return id;
 }
 
@@ -67,7 +60,7 @@ void SdlInjectPadButton(int pad, int button, bool down) {
     e.cbutton.which = pad;
     e.cbutton.button = uint8_t(button);
     e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    Push(e);
+    SDL_PushEvent(&e);
 }
 
 void SdlInjectPadAxis(int pad, int axis, int16_t value) {
@@ -76,5 +69,5 @@ void SdlInjectPadAxis(int pad, int axis, int16_t value) {
     e.caxis.which = pad;
     e.caxis.axis = uint8_t(axis);
     e.caxis.value = value;
-    Push(e);
+    SDL_PushEvent(&e);
 }

@@ -145,3 +145,13 @@ TEST(SoundTool, RejectsBrokenScores) {
         EXPECT_NE(said.find(message), std::string::npos) << said;
     }
 }
+
+// A run's sound written to a file lasts as long as the run, windowed or headless: N frames of
+// 31 ms, within one mixing block (8192 samples at 44.1 kHz, 16-bit stereo: 176,400 bytes a second).
+TEST(Sound, TheWavWriterIsFedAtTheGamesOwnTime) {
+    const TestFolder t("wav");
+    for (const char* window : {"", "--windowed --no-resume "}) {
+        ASSERT_EQ(t.Run(window + std::string("--frames 150 --audio wav:file=@out.wav")), 0);
+        EXPECT_NEAR((t["out.wav"].size() - 44) / 176400.0, 150 * 0.031, 8192 / 44100.0) << window;
+    }
+}

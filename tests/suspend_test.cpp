@@ -41,8 +41,15 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
         t.Write("after.txt", r.after);
         ASSERT_EQ(
             t.Run("--input @all.txt --dump-state @a.json --screenshot @a.png" + seed + frames), 0);
-        ASSERT_EQ(t.Run("--input @before.txt --resume @s.dat --dump-state @s.json" + seed), 0);
+        ASSERT_EQ(
+            t.Run("--input @before.txt --resume @s.dat --dump-state @s.json --screenshot @s.png" +
+                  seed),
+            0);
         EXPECT_NE(t["s.json"].find(r.shows), std::string::npos);
+        EXPECT_LT(t["s.dat"].size(), 32u * 1024) << "the file is packed";
+        // Taken up, the run shows the picture it was put away with (and is put away again).
+        ASSERT_EQ(t.Run("--resume @s.dat --frames 1 --screenshot @r.png"), 0);
+        EXPECT_EQ(t["s.png"], t["r.png"]);
         ASSERT_EQ(t.Run("--input @after.txt --resume @s.dat --record @b.rec --dump-state @b.json "
                         "--screenshot @b.png --seed 1" +
                         frames),
@@ -87,8 +94,8 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
         std::string bytes;
     } cases[] = {
         {"short", nullptr, 0, good.substr(0, 30)},
-        {"another version", nullptr, 0, good.substr(0, 8) + '\x02' + good.substr(9)},
-        {"damaged", nullptr, 0, good.substr(0, 100) + char(good[100] ^ 1) + good.substr(101)},
+        {"the older version", nullptr, 0, good.substr(0, 8) + '\x01' + good.substr(9)},
+        {"damaged", nullptr, 0, good.substr(0, good.size() - 1) + char(good.back() ^ 1)},
         {"hero on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, heroCell, ""},
         {"spider on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, spiderCell,
          ""},
@@ -107,6 +114,12 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
          0, ""},
         {"screen out of range", [](GameGlobals& g, int) { g.ScreenState = 9; }, 0, ""},
         {"size outside the grid", [](GameGlobals& g, int) { g.MazeWidth = 101; }, 0, ""},
+        // Each screen's own check, at the first value past its bound.
+        {"menu chase", [](GameGlobals& g, int) { g.MenuChasePos = 400; }, 0, ""},
+        {"key row", [](GameGlobals& g, int) { g.LastKeyRow = 4; }, 0, ""},
+        {"help page", [](GameGlobals& g, int) { g.HelpPage = 3; }, 0, ""},
+        {"swing", [](GameGlobals& g, int) { g.TransitionAngle = 360; }, 0, ""},
+        {"highlight", [](GameGlobals& g, int) { g.HighlightItem = -1; }, 0, ""},
     };
     for (const auto& c : cases) {
         std::string bytes = c.bytes;

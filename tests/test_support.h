@@ -2,6 +2,7 @@
 // dumps, small Targas and checks in a child process.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-constexpr int ArtMaxWidth = 240;    // widest picture the game loads
-constexpr int ArtMaxHeight = 320;   // tallest picture the game loads
-constexpr int ArtMaxPictures = 40;  // pictures the tool can hold at once
-constexpr int ArtNameLength = 32;   // longest picture name, with its terminator
+#include "core/screen.h"
+
+constexpr int ArtMaxWidth = ScreenWidth;    // widest picture the game loads
+constexpr int ArtMaxHeight = ScreenHeight;  // tallest picture the game loads
+constexpr int ArtMaxPictures = 40;          // pictures the tool can hold at once
+constexpr int ArtNameLength = 32;           // longest picture name, with its terminator
 
 // One picture: palette indices, top row first, and the palette they name.
 struct ArtPicture {
@@ -26,11 +28,10 @@ struct ArtLetter {
     uint8_t rows[7];  // one byte a row, top first
 };
 
-extern ArtPicture ArtPictures[ArtMaxPictures];  // every picture made so far
-extern int ArtPictureCount;                     // entries of ArtPictures in use
-extern ArtLetter ArtLetters[128];               // letter shapes by ASCII code
-extern uint8_t ArtFont[4096];                   // "Antique.fnt" as it will be written
-extern int ArtFailed;                           // 1 once any step has reported a fault
+extern int ArtPictureCount;        // pictures made so far
+extern ArtLetter ArtLetters[128];  // letter shapes by ASCII code
+extern uint8_t ArtFont[4096];      // "Antique.fnt" as it will be written
+extern int ArtFailed;              // 1 once any step has reported a fault
 
 // targa.cpp
 int WriteTarga(const char* path, const ArtPicture* picture);

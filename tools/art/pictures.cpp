@@ -4,11 +4,11 @@
 
 #include "art.h"
 
-ArtPicture ArtPictures[ArtMaxPictures];  // every picture made so far
-int ArtPictureCount;                     // entries of ArtPictures in use
-ArtLetter ArtLetters[128];               // letter shapes by ASCII code
-uint8_t ArtFont[4096];                   // "Antique.fnt" as it will be written
-int ArtFailed;                           // 1 once any step has reported a fault
+static ArtPicture ArtPictures[ArtMaxPictures];  // every picture made so far
+int ArtPictureCount;                            // entries of ArtPictures in use
+ArtLetter ArtLetters[128];                      // letter shapes by ASCII code
+uint8_t ArtFont[4096];                          // "Antique.fnt" as it will be written
+int ArtFailed;                                  // 1 once any step has reported a fault
 
 ArtPicture* NewPicture(const char* name, int width, int height) {
     if (ArtPictureCount == ArtMaxPictures) {

@@ -1,0 +1,111 @@
+// Layout and scaling: the picture by whole device pixels, the touch controls under or beside it,
+// the frames shown on the canvas, and fullscreen.
+import {page} from './shared.js';
+
+let picture = null;  // the canvas's pixels, the game's size
+
+// Sizes the canvas as the game's picture; the touch controls show from now on, when there is
+// a picture to place them by.
+export function setUpPicture() {
+  const {width, height} = page.facts;
+  page.canvas.width = width;
+  page.canvas.height = height;
+  picture = page.canvas.getContext('2d').createImageData(width, height);
+  document.body.classList.add('ready');
+}
+
+// One frame of the game, R, G, B, A bytes a pixel.
+export function show(rgba) {
+  picture.data.set(rgba);
+  page.canvas.getContext('2d').putImageData(picture, 0, 0);
+  if (window.murkoFirstFrameMs === undefined) window.murkoFirstFrameMs = performance.now();
+}
+
+// Device pixels per picture pixel: the largest whole number that fits, with the touch
+// controls under the picture (portrait) or beside it (landscape).
+export function layout() {
+  if (!page.facts) return;
+  const {width, height} = page.facts;
+  const {canvas, fullscreen} = page;
+  const ratio = window.devicePixelRatio || 1;
+  const vw = window.innerWidth;
+  const vh = window.innerHeight;
+  const touch = document.body.classList.contains('touch');
+  const portrait = vh >= vw;
+  const band = touch && portrait ? Math.min(vh * 0.32, 260) : 0;
+  const side = touch && !portrait ? Math.min(vw * 0.22, 220) : 0;
+  const roomW = (vw - 2 * side) * ratio;
+  const roomH = (vh - band) * ratio;
+  const fit = Math.min(roomW / width, roomH / height);
+  const scale = fit >= 1 ? Math.floor(fit) : fit;
+  const w = Math.floor(width * scale);
+  const h = Math.floor(height * scale);
+  const left = Math.floor((vw * ratio - w) / 2);
+  const top = Math.floor((roomH - h) / 2);
+  Object.assign(canvas.style, {left: left / ratio + 'px', top: top / ratio + 'px',
+    width: w / ratio + 'px', height: h / ratio + 'px'});
+  fullscreen.style.top = fullscreen.style.right = '6px';
+  fullscreen.style.left = fullscreen.style.bottom = 'auto';
+  if (touch) placeControls(portrait, (top + h) / ratio, side);
+}
+
+// The d-pad and the A button: under the picture's bottom edge, or in the side bands.
+function placeControls(portrait, under, side) {
+  const {dpad, abutton, fullscreen} = page;
+  const vw = window.innerWidth;
+  const vh = window.innerHeight;
+  let size, dpadX, aX, y;
+  if (portrait) {
+    const room = vh - under;
+    size = Math.min(room * 0.8, vw * 0.44);
+    y = under + (room - size) / 2;
+    dpadX = vw * 0.04;
+    aX = vw * 0.96 - size * 0.62;
+    fullscreen.style.top = 'auto';
+    fullscreen.style.bottom = '6px';
+    fullscreen.style.right = (vw - 36) / 2 + 'px';
+  } else {
+    size = Math.min(side * 0.9, vh * 0.6);
+    y = (vh - size) / 2;
+    dpadX = (side - size) / 2;
+    aX = vw - side + (side - size * 0.62) / 2;
+  }
+  Object.assign(dpad.style, {left: dpadX + 'px', top: y + 'px', width: size + 'px',
+    height: size + 'px'});
+  Object.assign(abutton.style, {left: aX + 'px', top: y + size * 0.19 + 'px',
+    width: size * 0.62 + 'px', height: size * 0.62 + 'px', fontSize: size * 0.22 + 'px'});
+}
+
+// The touch controls shown (a finger was seen) or hidden (a mouse was).
+export function setTouch(on) {
+  if (document.body.classList.contains('touch') === on) return;
+  document.body.classList.toggle('touch', on);
+  layout();
+}
+
+export function toggleFullscreen() {
+  const d = document;
+  if (d.fullscreenElement || d.webkitFullscreenElement) {
+    (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+    return;
+  }
+  const root = d.documentElement;
+  const enter = root.requestFullscreen || root.webkitRequestFullscreen;
+  if (!enter) return;
+  Promise.resolve(enter.call(root)).then(() => {
+    if (screen.orientation && screen.orientation.lock)
+      return screen.orientation.lock('portrait').catch(() => {});
+  }).catch(() => {});
+}
+
+// Lays the page out now and whenever the window changes; pointers tell touch from mouse.
+export function listen() {
+  setTouch(window.matchMedia('(pointer: coarse)').matches);
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'touch') setTouch(true);
+    if (e.pointerType === 'mouse') setTouch(false);
+  }, true);
+  page.fullscreen.addEventListener('click', toggleFullscreen);
+}
