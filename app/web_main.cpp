@@ -63,8 +63,8 @@ static std::string Pairs(const Row (&rows)[N], A Row::*a, B Row::*b) {
 }
 
 // What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
-// the scores live in and the files kept there, the buttons with the keys and pad buttons bound to
-// them, the keys that pause, and how many button sources the game merges.
+// the scores live in, the files kept there and the score file's size, the buttons with the keys and
+// pad buttons bound to them, the keys that pause, and how many button sources the game merges.
 static std::string FactsJson() {
     std::string typed = "{", buttons = "{", facts = "{";
     Field(&typed, "backspace", TypedBackspace);
@@ -81,6 +81,7 @@ static std::string FactsJson() {
     Field(&facts, "typed", typed + "}");
     Field(&facts, "folder", Quoted(UserDataFolder()));
     Field(&facts, "kept", "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "]");
+    Field(&facts, "scoreBytes", int(HighScoreFileBytes));
     Field(&facts, "buttons", buttons + "}");
     Field(&facts, "keys", Pairs(UsualKeys, &UsualKey::key, &UsualKey::button));
     Field(&facts, "pauseKeys", Pairs(PauseKeys, &PauseKey::key, &PauseKey::hostKey));
@@ -115,6 +116,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebLookedAway() {
 // The page may be dropped (hidden, or unloaded): a run in progress goes to its suspend file.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSuspend() {
     if (Running) GameSuspend();
+}
+
+// Another tab may have rewritten the score file in IndexedDB (theirs) since this one last read or
+// wrote it there (base): the page stores theirs with this game's own new entries (ours) merged in.
+// The merged file, in a buffer of the facts' scoreBytes that holds until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WebMergeScores(const uint8_t* ours, int oursSize,
+                                                              const uint8_t* base, int baseSize,
+                                                              const uint8_t* theirs,
+                                                              int theirsSize) {
+    static uint8_t merged[HighScoreFileBytes];
+    MergeHighScoreFiles(ours, size_t(oursSize), base, size_t(baseSize), theirs, size_t(theirsSize),
+                        merged);
+    return merged;
 }
 
 int main(int argc, char** argv) {

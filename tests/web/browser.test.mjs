@@ -3,6 +3,7 @@
 // suite's scenarios that must end as their goldens, byte for byte. scripts/web.sh --test runs it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -33,10 +34,10 @@ after(async () => {
   server?.close();
 });
 
-// A page in a context of its own (its own storage and service workers), the script run before
-// each of its documents; console errors are kept.
-async function openPage(url, {viewport = {width: 480, height: 700}, script = ''} = {}) {
-  const page = await (await browser.createBrowserContext()).newPage();
+// A page in a context of its own (its own storage and service workers) or in the one given, the
+// script run before each of its documents; console errors are kept.
+async function openPage(url, {viewport = {width: 480, height: 700}, script = '', context} = {}) {
+  const page = await (context || await browser.createBrowserContext()).newPage();
   page.errors = [];  // console errors, and the game's own complaints (a sound that failed)
   page.on('console', (m) => (m.type() === 'error' || m.text().startsWith('murko:')) &&
     page.errors.push(m.text()));
@@ -54,6 +55,7 @@ async function done(page) {
 }
 
 const state = (page) => page.evaluate(() => window.murkoState());
+const click = (page) => (x, y) => page.mouse.click(x, y);
 
 async function waitFor(page, check, what, ms = 20000) {
   for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
@@ -107,7 +109,7 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
     // The PNG and the canvas widen RGB565 to eight bits alike: every byte is the same.
     return want.filter((v, i) => v !== have[i]).length;
   }), 0);
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
+  await startLevel(page, click(page));
   await holdsEach(page, async (direction) => {
     await page.keyboard.down('Arrow' + direction);
     return () => page.keyboard.up('Arrow' + direction);
@@ -130,7 +132,7 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
 test('storage that fails is told on the page, and the game goes on', async () => {
   const page = await openPage(server.url,
     {script: 'indexedDB.open = () => { throw new DOMException("refused", "SecurityError"); };'});
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
+  await startLevel(page, click(page));
   assert.match(await page.$eval('#note', (p) => p.textContent), /will not keep the high scores/);
   await page.browserContext().close();
 });
@@ -170,60 +172,110 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await done(page);
 });
 
-test('a lost game and a typed name are kept across a reload', {timeout: 120000}, async () => {
+// The game's folder: the name of the site's IndexedDB database, and its files' keys begin so.
+const FOLDER = '/home/web_user/.local/share/murko';
+
+// Stores records ([key, bytes as text]) in the site's IndexedDB, as another tab or another
+// program of the site may; resolves to the keys it holds.
+const stored = (page, records = []) => page.evaluate((folder, records) => new Promise((resolve) => {
+  indexedDB.open(folder).onsuccess = (e) => {
+    const files = e.target.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+    for (const [key, text] of records) {
+      const contents = Uint8Array.from(text, (c) => c.charCodeAt(0));
+      files.put({timestamp: new Date(), mode: 0o100600, contents}, key);
+    }
+    files.getAllKeys().onsuccess = (e) => resolve(e.target.result);
+  };
+}), FOLDER, records);
+
+// A paused tab brought to the front goes on.
+async function goOn(page) {
+  await page.bringToFront();
+  const paused = await state(page);
+  await page.keyboard.press('KeyP');
+  await waitFor(page, (s) => s.FrameCount > paused.FrameCount, 'the game going on');
+}
+
+test('two tabs keep each other\'s scores and runs; a hidden tab pauses and a reload takes its ' +
+  'run up; a run that ends is forgotten, the storage full; only the game\'s files are read',
+{timeout: 150000}, async () => {
+  const context = await browser.createBrowserContext();
   const start = {argv: ['--seed', '132', '--input', 'lost.txt'], files: {'lost.txt': LEVEL9_LOST}};
-  const page = await openPage(server.url,
-    {script: `window.murkoStart = ${JSON.stringify(start)};`});
-  const lost = await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
-  await page.keyboard.type('WEB', {delay: 150});  // the entry takes one key a frame
-  await page.keyboard.press('Enter');
-  await waitFor(page, (s) => s.ScreenState === 1, 'the high-score table');
+  const a = await openPage(server.url,
+    {context, script: `window.murkoStart = ${JSON.stringify(start)};`});
+  await waitFor(a, (s) => s.FrameCount > 0, 'A playing');
+  await stored(a, [[FOLDER + '/Mhighscore.dat', 'OTHER\0\0\0\0\0\0\0\x30\x75'],  // 30000 on top
+    ['/murko/Graph/brick.tga', 'bad']]);
+  const b = await openPage(server.url, {context});  // A, hidden behind it, pauses
+  await startLevel(b, click(b));
+  assert.deepEqual(b.errors, [], 'B read only the game\'s own files');
+  await goOn(a);  // B, hidden now, pauses and puts its run away
+  const left = await state(b);
+  const lost = await waitFor(a, (s) => s.ScreenState === 3, 'the name entry', 90000);
+  await a.keyboard.type('WEB', {delay: 150});  // the entry takes one key a frame
+  await a.keyboard.press('Enter');
+  await waitFor(a, (s) => s.ScreenState === 1, 'the high-score table');
   await sleep(500);  // the save reaches IndexedDB after the frame that made it
-  await page.evaluateOnNewDocument('window.murkoStart = null;');
-  await page.reload();
-  const kept = await waitFor(page, (s) => s.ScreenState === 2, 'the menu after the reload');
-  assert.deepEqual(kept.HighScoreTable[0], {name: 'WEB', score: lost.Score});
-  await done(page);
+  await a.close();
+  assert.ok((await stored(b)).includes(FOLDER + '/Msuspend.dat'), 'B\'s run outlives A');
+  await b.reload();
+  const run = ({FrameStartTick, HighScoreTable, ...rest}) => rest;  // not the clock nor A's entry
+  assert.deepEqual(run(await waitFor(b, (s) => s.ScreenState === 0, 'B\'s run')), run(left));
+  await b.evaluate(() => {
+    IDBObjectStore.prototype.put = function () {
+      this.transaction.abort();
+      throw new DOMException('the quota is used up', 'QuotaExceededError');
+    };
+  });
+  await goOn(b);
+  await b.mouse.click(...await at(b, 239, 1));  // the exit icon (beside the fullscreen button)
+  await waitFor(b, (s) => s.ScreenState === 2, 'the menu');
+  await sleep(500);
+  const c = await openPage(server.url, {context});
+  await sleep(1000);
+  const fresh = await state(c);
+  assert.equal(fresh.ScreenState, 2, 'B\'s run is not taken up again');
+  assert.deepEqual(fresh.HighScoreTable.slice(0, 3), [{name: 'OTHER', score: 30000},
+    {name: 'WEB', score: lost.Score}, {name: 'Murko-Dog', score: 90}]);
+  await done(c);
 });
 
-test('a hidden tab pauses and keeps the run; a reload comes back to it; P goes on and pauses',
-  async () => {
-    const page = await openPage(server.url);
-    await startLevel(page, (x, y) => page.mouse.click(x, y));
-    await page.evaluate(() => {  // as the browser tells a tab sent to the background
-      Object.defineProperty(document, 'hidden', {value: true, configurable: true});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    const left = await state(page);
-    await sleep(300);
-    const frozen = async (s) => assert.equal((await state(page)).FrameCount, s.FrameCount);
-    await frozen(left);
-    await page.reload();
-    const back = await waitFor(page, (s) => s.ScreenState === 0, 'the run after the reload');
-    await sleep(300);
-    const run = ({FrameStartTick, ...rest}) => rest;  // all but the clock's reading
-    assert.deepEqual(run(await state(page)), run(left));
-    assert.deepEqual(run(back), run(left));
-    await page.keyboard.press('KeyP');
-    await waitFor(page, (s) => s.FrameCount > left.FrameCount, 'the run going on', 3000);
-    await page.keyboard.press('KeyP');
-    await sleep(100);
-    const paused = await state(page);
-    await sleep(300);
-    await frozen(paused);
-    await done(page);
-  });
+// A copy of the site in root/name whose game and service worker say mark: a build of its own.
+function build(root, name, mark) {
+  const dir = path.join(root, name);
+  fs.cpSync(SITE, dir, {recursive: true});
+  fs.appendFileSync(path.join(dir, 'murko.js'), `// ${mark}\n`);
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace("VERSION = '", '$&' + mark));
+}
 
-test('after the first visit the page loads and plays offline', async () => {
-  const own = await serve(SITE);  // an origin of its own, stopped halfway
-  const page = await openPage(own.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+test('sites of one origin keep their offline copies apart; a page keeps its version', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'murko-sites-'));
+  build(root, 'a', 'one');
+  build(root, 'b', 'two');
+  const own = await serve(root);  // an origin of its own, stopped halfway
+  const context = await browser.createBrowserContext();
+  const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller);
+  const game = (page) => page.evaluate(() => fetch('murko.js').then((r) => r.text()));
+  const a = await openPage(own.url + 'a/', {context});
+  await controlled(a);
+  assert.equal((await a.goto(own.url + 'a/nothing.html')).status(), 404, 'a page it lacks');
+  await a.goto(own.url + 'a/');
+  build(root, 'a', 'three');  // a new build of a/ comes while its page is open
+  await a.evaluate(() => new Promise((resolve) => {
+    navigator.serviceWorker.oncontrollerchange = resolve;
+    navigator.serviceWorker.getRegistration().then((r) => r.update());
+  }));
+  assert.match(await game(a), /one\n$/);
+  await controlled(await openPage(own.url + 'b/', {context}));
   own.close();
   own.closeAllConnections();
-  await page.reload();
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
-  await done(page);
+  await a.bringToFront();
+  await a.reload();
+  assert.match(await game(a), /three\n$/);
+  await startLevel(a, click(a));
+  await context.close();
+  fs.rmSync(root, {recursive: true});
 });
 
 // The scenario goldens' hash of a file: FNV-1a, 64 bits, from their own starting value; in hex.
