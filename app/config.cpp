@@ -111,11 +111,8 @@ bool ApplySetting(const char* name, const char* value, LaunchOptions* options, c
 }
 
 std::string DefaultConfigPath() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const char* home = getenv("HOME");
-    if (config && config[0] == '/') return std::string(config) + "/murko/murko.conf";
-    if (home && home[0]) return std::string(home) + "/.config/murko/murko.conf";
-    return "";
+    std::string folder = UserConfigFolder();
+    return folder.empty() ? "" : folder + "murko.conf";
 }
 
 // The text between from and to without the spaces and tabs at either end.

@@ -15,7 +15,7 @@
 
 struct LaunchOptions;
 
-// $XDG_CONFIG_HOME/murko/murko.conf, else $HOME/.config/murko/murko.conf; "" without either.
+// murko.conf in the player's settings folder (UserConfigFolder); "" when there is none.
 std::string DefaultConfigPath();
 
 // Applies one setting; false with *why set when the name is unknown or the value bad.

@@ -120,6 +120,14 @@ std::string UserDataFolder() {
     return home.empty() ? "" : home + ".local/share/murko/";
 }
 
+std::string UserConfigFolder() {
+    std::string xdg = AbsoluteFolder("XDG_CONFIG_HOME"), home = AbsoluteFolder("HOME");
+    if (!xdg.empty()) return xdg + "murko/";
+    return home.empty() ? "" : home + ".config/murko/";
+}
+
+bool PlayerFilesBesideProgram() { return true; }
+
 // All of count bytes to fd; false with errno set when a write fails.
 static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {

@@ -40,6 +40,15 @@ bool MakeFolders(const std::string& folder);
 // (a variable counts only when it holds an absolute path); "" when neither is known.
 std::string UserDataFolder();
 
+// The player's own folder for the settings file: $XDG_CONFIG_HOME/murko/, else ~/.config/murko/
+// (with the same rule); "" when neither is known.
+std::string UserConfigFolder();
+
+// Whether a game that finds its data beside the program keeps the player's files there too: so
+// where that folder is the player's own (a build folder); not where the player's files belong in
+// UserDataFolder whatever holds the data (an unpacked zip on a stick or under Program Files).
+bool PlayerFilesBesideProgram();
+
 // Says on stderr, printf-style, why a save failed. A file-size limit may be what failed it, and
 // stderr may be a file at that limit: the message must not end the game either.
 void TellSaveFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));

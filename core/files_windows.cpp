@@ -325,3 +325,5 @@ static std::string PlayersFolder() {
 }
 
 std::string UserDataFolder() { return PlayersFolder(); }
+std::string UserConfigFolder() { return PlayersFolder(); }
+bool PlayerFilesBesideProgram() { return false; }
