@@ -1,11 +1,8 @@
-// F12's screenshots: the player's pictures folder (or the game's data folder) and the PNG files.
+// F12's screenshots: the PNG files, plain and scaled, under names no file has yet.
 #include "platform/screenshot.h"
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -16,53 +13,6 @@
 
 constexpr int MaxScale = 16;      // the largest scale a window is given
 constexpr int NameAttempts = 99;  // "-2" ... "-99" are tried after the plain name
-
-static bool IsFolder(const std::string& path) {
-    struct stat s;
-    return !path.empty() && stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-static std::string Env(const char* name) {
-    const char* value = getenv(name);
-    return value ? value : "";
-}
-
-// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures" or an absolute
-// path in quotes; "" when missing, or when it names the home folder itself (no pictures folder).
-static std::string UserDirsPictures(const std::string& home) {
-    std::string config = Env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') config = home + "/.config";
-    FILE* f = OpenForReading((config + "/user-dirs.dirs").c_str());
-    if (!f) return "";
-    char line[1024];
-    std::string found;
-    while (fgets(line, sizeof line, f)) {
-        char* value = line + strspn(line, " \t");
-        if (strncmp(value, "XDG_PICTURES_DIR=\"", 18)) continue;
-        value += 18;
-        char* end = strchr(value, '"');
-        if (!end) continue;
-        *end = 0;
-        if (!strncmp(value, "$HOME", 5))
-            found = home + (value + 5);
-        else if (value[0] == '/')
-            found = value;
-    }
-    fclose(f);
-    while (found.size() > 1 && found.back() == '/') found.pop_back();
-    return found == home ? "" : found;
-}
-
-std::string ScreenshotFolder() {
-    std::string home = Env("HOME");
-    if (!home.empty() && home[0] == '/') {
-        std::string pictures = UserDirsPictures(home);
-        if (IsFolder(pictures)) return pictures + "/";
-        if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
-    }
-    std::string data = UserDataFolder();
-    return !data.empty() && MakeFolders(data) ? data : "";
-}
 
 // murko-DATE-TIME, with "-N" from the second try on, and the scale's "-xN" before ".png".
 static std::string ShotName(const char* stamp, int attempt, int scale) {
