@@ -176,14 +176,25 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as
   say "$zip: $(( $(stat -c %s "$zip") / 1024 )) KB"
 }
 
-# Wine in a prefix of our own, made once; no display is needed for headless runs.
+# Wine in a prefix of our own, made once; no display is needed for headless runs. Both programs
+# run in a home of the test's own: no settings of the player's reach them, and Wine's Pictures
+# folder (which it links to the home's) is the test's.
 wine_env() {
-  export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export HOME=$out/home WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset XDG_CONFIG_HOME XDG_DATA_HOME
   wine=/usr/lib/wine/wine64
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  if [ ! -f "$WINEPREFIX/system.reg" ] || [ "$(cat "$WINEPREFIX/.home" 2>/dev/null)" != "$HOME" ]
+  then
     say "making the Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$HOME"
+    mkdir -p "$HOME/Pictures"
     DISPLAY= $wine wineboot -i >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; exit 1; }
+    echo "$HOME" > "$WINEPREFIX/.home"
   fi
+  # Where Windows keeps the player's files (%APPDATA%) and pictures, as Linux paths.
+  appdata=$($wine winepath -u "$($wine cmd /c echo %APPDATA% | tr -d '\r')" | sed 's:/*$::')
+  players=$appdata/Murko-Dog
+  pictures=$(dirname "$(dirname "$appdata")")/Pictures
 }
 
 # Runs a command in folder, its stdout dropped: what it said on stderr in folder/err (without
@@ -413,9 +424,11 @@ test_score_file() {
   check "a folder for the score file is named" said "$folder" "Mhighscore.dat (not a regular file)"
 }
 
-# The window under Wine on a private Xvfb: the menu shows, a tap on PLAY GAME and one on level 1
-# start a level, closing the window puts the run away, and the next start takes it up. Wine's
-# server, started by the headless runs without a display, must have gone first.
+# The window under Wine on a private Xvfb, its scale set by the settings file in %APPDATA%: the menu
+# shows, a tap on PLAY GAME and one on level 1 start a level, F12 saves its picture in the player's
+# Pictures folder, closing the window puts the run away in %APPDATA% (nothing beside murko.exe), and
+# the next start takes it up while a start beside it leaves at once. Wine's server, started by the
+# headless runs without a display, must have gone first.
 test_window() {
   local n=90 folder=$out/test/window game
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -426,22 +439,33 @@ test_window() {
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   export DISPLAY=":$n"
   game_folder window
-  run_in "$folder" $wine ./murko.exe --windowed --scale 2 --dump-state d.json &
+  rm -rf "$players" "$pictures"/murko-*.png
+  mkdir -p "$players"
+  printf 'scale = 2\nnonsense = 1\n' > "$players/murko.conf"
+  run_in "$folder" $wine ./murko.exe --windowed --dump-state d.json &
   game=$!
   $wine "$poke" wait Murko && sleep 2
   import -window root "$out/test/window-menu.png" || true
   $wine "$poke" click Murko 200 410 && sleep 1  # PLAY GAME
   $wine "$poke" click Murko 200 80 && sleep 2   # LEVEL 1
   import -window root "$out/test/window-level.png" || true
+  $wine "$poke" f12 Murko && sleep 1
   $wine "$poke" close Murko || kill $game
   wait $game || true
   check "the window closes with exit 0" [ "$(cat "$folder/code")" = 0 ]
+  check "the settings were read from %APPDATA%" \
+    said "$folder" "Murko-Dog/murko.conf:2: nonsense: no such setting"
   check "a tap started a level" grep -q '"ScreenState": 0,' "$folder/d.json"
-  check "closing the window put the run away" [ -s "$folder/Msuspend.dat" ]
+  check "F12 saved the picture in Pictures" [ -n "$(find "$pictures/" -name 'murko-*.png')" ]
+  check "closing the window put the run away in %APPDATA%" [ -s "$players/Msuspend.dat" ]
+  check "nothing was saved beside murko.exe" [ ! -e "$folder/Msuspend.dat" ]
   rm -f "$folder/d.json"
-  run_in "$folder" $wine ./murko.exe --windowed --scale 2 --dump-state d.json &
+  run_in "$folder" $wine ./murko.exe --windowed --dump-state d.json &
   game=$!
   $wine "$poke" wait Murko && sleep 2
+  game_folder second
+  run_in "$out/test/second" timeout 60 $wine ./murko.exe --windowed
+  check "a start while a game runs leaves at once" [ "$(cat "$out/test/second/code")" = 0 ]
   $wine "$poke" close Murko || kill $game
   wait $game || true
   check "the next start took the run up" grep -q '"ScreenState": 0,' "$folder/d.json"

@@ -3,6 +3,7 @@
 //
 //   murko-poke wait TITLE         waits for a window titled TITLE
 //   murko-poke click TITLE X Y    clicks at (X, Y) of that window's inside
+//   murko-poke f12 TITLE          presses and lets go of F12 in that window
 //   murko-poke close TITLE        closes that window, as its close button does
 //   murko-poke hold FILE MS       holds FILE open, shared with no one, for MS milliseconds
 //                                 (FILE.held appears once it is held)
@@ -40,6 +41,13 @@ static bool Click(HWND window, int x, int y) {
            PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
+// F12 down and up, as the keyboard sends it: its scan code in bits 16 to 23 of the message.
+static bool PressF12(HWND window) {
+    constexpr LPARAM scan = 0x58 << 16, up = LPARAM(3u << 30);
+    return PostMessageW(window, WM_KEYDOWN, VK_F12, scan | 1) && (Sleep(100), true) &&
+           PostMessageW(window, WM_KEYUP, VK_F12, scan | up | 1);
+}
+
 static bool Hold(const char* path, DWORD ms) {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int i = 0; i < WaitTries && file == INVALID_HANDLE_VALUE; i++) {
@@ -61,10 +69,13 @@ int main(int argc, char** argv) {
     if (what == "click" && argc == 5 && (window = FindTitled(argv[2])))
         return Click(window, atoi(argv[3]), atoi(argv[4])) ? 0 : 1;
     if (what == "wait" && argc == 3) return FindTitled(argv[2]) ? 0 : 1;
+    if (what == "f12" && argc == 3 && (window = FindTitled(argv[2])))
+        return PressF12(window) ? 0 : 1;
     if (what == "close" && argc == 3 && (window = FindTitled(argv[2])))
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     if (what == "hold" && argc == 4) return Hold(argv[2], DWORD(atol(argv[3]))) ? 0 : 1;
     fprintf(stderr,
-            "usage: murko-poke wait TITLE | click TITLE X Y | close TITLE | hold FILE MS\n");
+            "usage: murko-poke wait TITLE | click TITLE X Y | f12 TITLE | close TITLE | hold FILE "
+            "MS\n");
     return 1;
 }
