@@ -48,7 +48,8 @@ static const char Usage[] =
     "  --list-screens       print each screen's number, name and pages, and exit\n"
     "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
     "  --help, --version\n"
-    "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
+    "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
+    "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows), lines\n"
     "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
     "  'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down, key-left, key-right,\n"
     "  key-a).\n"
@@ -124,6 +125,9 @@ int ParseOptions(int argc, char** argv) {
         long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            std::string settings = DefaultConfigPath();
+            printf("This player's settings file: %s\n",
+                   settings.empty() ? "none (no home folder)" : settings.c_str());
             return 0;
         }
         if (!strcmp(a, "--list-screens")) {
