@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/sound.h"
 #include "platform/host.h"
+
+// How the window moves the picture between two game frames: in-between pictures, or only the
+// game's frames.
+enum MotionMode : int8_t { MotionSmooth, MotionClassic };
 
 struct LaunchOptions {
     bool headless = false;       // --headless: no window, virtual clock
@@ -23,7 +28,11 @@ struct LaunchOptions {
     std::string resumeFile;      // --resume FILE: the suspend file (a headless run has none else)
     bool noResume = false;       // --no-resume: start at the menu, the suspend file untouched
     HostConfig host = {DisplayRgb565, 0, false,
-                       false};  // --display, --scale, --fullscreen, --windowed
+                       false};         // --display, --scale, --fullscreen, --windowed
+    int musicVolume = MusicLevels;     // music-volume: 0 .. 10
+    bool bark = true;                  // bark: the dog barks
+    MotionMode motion = MotionSmooth;  // motion: smooth or classic
+    std::string configFile;  // the settings file read, which the settings screen saves; "" none
 };
 
 extern LaunchOptions Options;  // this run's options

@@ -21,7 +21,7 @@ LaunchOptions Options;
 static const char Usage[] =
     "usage: murko [options]\n"
     "  --data DIR           folder that holds Graph/ and Sound/\n"
-    "  --scale N            window scale (default: largest that fits)\n"
+    "  --scale N            window scale 1..16 (default: auto, the largest that fits)\n"
     "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --windowed           never fullscreen\n"
     "  --display MODE       emulated panel: rgb565, rgb565-512, rotated, flipped, gray2, gray4\n"
@@ -29,9 +29,17 @@ static const char Usage[] =
     "  --audio DRIVER       libmikmod driver: sdl, pulseaudio, alsa, nosound, wav, ...\n"
     "  --mute, --no-mute    start with sound off, or on\n"
     "  --gamepad, --no-gamepad  let gamepads press the buttons, or not\n"
-    "  --key-up KEYS, --key-down KEYS, --key-left KEYS, --key-right KEYS, --key-a KEYS\n"
-    "                       keyboard keys of a button: up to four SDL key names,\n"
-    "                       comma-separated ('Space,Left Ctrl')\n"
+    "  --music-volume N     music volume 0..10 (default 10)\n"
+    "  --bark yes|no        the dog barks, or not\n"
+    "  --motion MODE        smooth (in-between pictures, the default) or classic\n"
+    "  --key-up KEYS, --key-down KEYS, --key-left KEYS, --key-right KEYS, --key-a KEYS,\n"
+    "  --key-pause KEYS     keyboard keys of a button or of the pause: up to four SDL key\n"
+    "                       names, comma-separated ('Space,Left Ctrl')\n"
+    "  --pad-up PAD, --pad-down PAD, --pad-left PAD, --pad-right PAD, --pad-a PAD,\n"
+    "  --pad-pause PAD      gamepad button of a button or of the pause ('Pad South')\n"
+    "  --touch-side SIDE, --touch-size SIZE, --touch-buttons yes|no\n"
+    "                       the browser's touch buttons: the d-pad left or right; small,\n"
+    "                       medium or large; shown or not\n"
     "  --config FILE        settings file instead of the usual one (a headless run reads\n"
     "                       none without it); the command line wins over the file\n"
     "  --no-resume          start at the menu; a suspended run stays put away\n"
@@ -49,11 +57,14 @@ static const char Usage[] =
     "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
-    "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows), lines\n"
-    "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
-    "  'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down, key-left, key-right,\n"
-    "  key-a).\n"
-    "While playing: P or Esc pauses, F11 or Alt+Enter fullscreen, F12 saves a screenshot.\n";
+    "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
+    "  option from --scale to --touch-buttons but --windowed and --audio ('scale = 3',\n"
+    "  'mute = yes', 'key-a = Space, Left Ctrl'). The settings screen writes what is changed\n"
+    "  on it into the file.\n"
+    "While playing: P or Esc pauses, F1 (a pad's Back) opens the settings, F11 or Alt+Enter\n"
+    "  fullscreen, F12 saves a screenshot.\n";
+
+bool SmoothMotion() { return Options.motion == MotionSmooth; }
 
 static_assert(ScriptBytesMax == 32L << 20, "the usage names the size limit of a script");
 
@@ -66,15 +77,36 @@ static bool ParseNumber(const char* text, long long low, long long high, long lo
     return true;
 }
 
-// Options followed by a value.
+// Options without a value.
+struct Flag {
+    const char* name;  // as the command line gives it
+    void (*set)();     // what it does to Options
+};
+static const Flag Flags[] = {
+    {"--headless", [] { Options.headless = true; }},
+    {"--fullscreen", [] { Options.host.fullscreen = true; }},
+    {"--windowed", [] { Options.host.windowed = true; }},
+    {"--mute", [] { Options.mute = true; }},
+    {"--no-mute", [] { Options.mute = false; }},
+    {"--gamepad", [] { Options.host.gamepad = true; }},
+    {"--no-gamepad", [] { Options.host.gamepad = false; }},
+    {"--no-resume", [] { Options.noResume = true; }},
+};
+
+static const Flag* FindFlag(const char* option) {
+    for (const Flag& flag : Flags)
+        if (!strcmp(option, flag.name)) return &flag;
+    return nullptr;
+}
+
+// Options followed by a value: every setting of the settings file that is no flag, and these.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {"--data",   "--scale",    "--display",      "--audio",
-                                         "--seed",   "--input",    "--record",       "--resume",
-                                         "--play",   "--frames",   "--dump-state",   "--screenshot",
-                                         "--config", "--renderer", "--entered-names"};
+    static const char* const Taking[] = {
+        "--data", "--audio",  "--seed",       "--input",      "--record", "--resume",
+        "--play", "--frames", "--dump-state", "--screenshot", "--config", "--entered-names"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
-    return !strncmp(option, "--key-", 6);
+    return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
 }
 
 static int Fail(const char* what, const char* arg) {
@@ -104,10 +136,8 @@ static void ReadSettingsFile(int argc, char** argv) {
         else if (i + 1 < argc && ValueTaken(argv[i]))
             i++;
     }
-    if (named)
-        LoadConfigFile(named, true, &Options);
-    else if (!headless)
-        LoadConfigFile(DefaultConfigPath(), false, &Options);
+    Options.configFile = named ? named : headless ? "" : DefaultConfigPath();
+    if (!Options.configFile.empty()) LoadConfigFile(Options.configFile, named != nullptr, &Options);
 }
 
 int ParseOptions(int argc, char** argv) {
@@ -138,36 +168,8 @@ int ParseOptions(int argc, char** argv) {
             printf("murko %s\n", MURKO_VERSION);
             return 0;
         }
-        if (!strcmp(a, "--headless")) {
-            Options.headless = true;
-            continue;
-        }
-        if (!strcmp(a, "--fullscreen")) {
-            Options.host.fullscreen = true;
-            continue;
-        }
-        if (!strcmp(a, "--windowed")) {
-            Options.host.windowed = true;
-            continue;
-        }
-        if (!strcmp(a, "--mute")) {
-            Options.mute = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-mute")) {
-            Options.mute = false;
-            continue;
-        }
-        if (!strcmp(a, "--gamepad")) {
-            Options.host.gamepad = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-resume")) {
-            Options.noResume = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-gamepad")) {
-            Options.host.gamepad = false;
+        if (const Flag* flag = FindFlag(a)) {
+            flag->set();
             continue;
         }
         if (!v && !strncmp(a, "--", 2)) return Fail("missing value for", a);
@@ -180,17 +182,7 @@ int ParseOptions(int argc, char** argv) {
             if (!ParseNumber(v, 0, 2147483647LL, &n)) return Fail("bad frame count", v);
             Options.frames = n;
             i++;
-        } else if (!strcmp(a, "--scale")) {
-            if (!ParseNumber(v, 1, 16, &n)) return Fail("bad scale", v);
-            Options.host.scale = int(n);
-            i++;
-        } else if (!strcmp(a, "--display")) {
-            if (!PanelParseMode(v, &Options.host.display)) return Fail("unknown display", v);
-            i++;
-        } else if (!strcmp(a, "--renderer")) {
-            if (!HostParseRenderer(v, &Options.host.renderer)) return Fail("unknown renderer", v);
-            i++;
-        } else if (!strncmp(a, "--key-", 6)) {
+        } else if (ValueTaken(a) && IsSettingName(a + 2)) {
             const char* why = nullptr;
             if (!ApplySetting(a + 2, v, &Options, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);

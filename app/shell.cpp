@@ -11,8 +11,10 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/present.h"
 #include "app/recording.h"
 #include "app/script.h"
+#include "app/settings_screen.h"
 #include "app/sound_startup.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
@@ -104,14 +106,6 @@ static void CloseNamesFile() {
     NamesFile = nullptr;
 }
 
-// The panel's layout and the host's keys, once the host is open.
-static void TakeDisplayProperties() {
-    HostDisplayProperties display = HostGetDisplayProperties();
-    G.DisplayBpp = display.bpp;
-    G.DisplayXPitch = display.xPitch;
-    G.DisplayYPitch = display.yPitch;
-}
-
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
@@ -154,7 +148,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
         return 2;
     }
     LoadKeyList();
-    TakeDisplayProperties();
+    TakePanelLayout();
     G.TapConsumed = 1;
     G.ALatch = 0;
     BuildDataPaths();
@@ -178,7 +172,9 @@ static bool FrameLimitReached() {
 // else. A window closed meanwhile ends the pause, and the run at the next frame start.
 static void StepPaused() {
     PumpMessages(0);
-    if (GamePaused() && G.QuitRequested == 1) ResumeGame();
+    if (!GamePaused() || G.QuitRequested != 1) return;
+    CloseSettings();
+    ResumeGame();
 }
 
 bool GameStep() {
@@ -229,6 +225,7 @@ static void WriteRunOutputs() {
 }
 
 int GameStop() {
+    CloseSettings();
     if (GamePaused()) ResumeGame();
     AllowPause(false);
     GameSuspend();

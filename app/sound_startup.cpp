@@ -146,6 +146,8 @@ static MODULE* LoadMusic(const std::string& path) {
 
 void InitSound(void (*pumpWhileWaiting)()) {
     PumpWhileWaiting = pumpWhileWaiting;
+    SetBarkOn(Options.bark);
+    SetMusicLevel(Options.musicVolume);
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     std::string driverOptions;
@@ -167,7 +169,7 @@ void InitSound(void (*pumpWhileWaiting)()) {
     if (G.MenuMusic) Player_Start(G.MenuMusic);
     // The volume acts on the playing module only, so it is set once the menu music runs;
     // SoundOn is not yet set here, so the start-up mute decides.
-    Player_SetVolume(Options.mute ? 0 : MusicVolumeOn);
+    Player_SetVolume(int16_t(Options.mute ? 0 : MusicLevelVolume()));
 }
 
 // Besides stopping and freeing the music, the bark is freed and the library closed: that lets

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/config.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/screen_table.h"
@@ -52,19 +53,11 @@ static void Field(std::string* object, const char* name, int value) {
     Field(object, name, std::to_string(value));
 }
 
-// A table as a JSON list of pairs: [a, b] for each row.
-template <typename Row, size_t N, typename A, typename B>
-static std::string Pairs(const Row (&rows)[N], A Row::*a, B Row::*b) {
-    std::string out;
-    for (const Row& row : rows)
-        out += (out.empty() ? "[[" : ",[") + std::to_string(row.*a) + "," + std::to_string(row.*b) +
-               "]";
-    return out + "]";
-}
-
 // What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
-// the scores live in, the files kept there and the score file's size, the buttons with the keys and
-// pad buttons bound to them, the keys that pause, and how many button sources the game merges.
+// the scores live in, the files kept there (the settings too) and the score file's size, the
+// buttons, how many key sources the bindings may take and how many button sources the game merges.
+// What is bound to the buttons comes with each start, and with each change
+// (platform/web_host.cpp).
 static std::string FactsJson() {
     std::string typed = "{", buttons = "{", facts = "{";
     Field(&typed, "backspace", TypedBackspace);
@@ -80,15 +73,14 @@ static std::string FactsJson() {
     Field(&facts, "height", ScreenHeight);
     Field(&facts, "typed", typed + "}");
     Field(&facts, "folder", Quoted(UserDataFolder()));
-    Field(&facts, "kept", "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "]");
+    Field(&facts, "kept",
+          "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
+              Quoted(SettingsFileName) + "]");
     Field(&facts, "scoreBytes", int(HighScoreFileBytes));
     Field(&facts, "buttons", buttons + "}");
-    Field(&facts, "keys", Pairs(UsualKeys, &UsualKey::key, &UsualKey::button));
-    Field(&facts, "pauseKeys", Pairs(PauseKeys, &PauseKey::key, &PauseKey::hostKey));
-    Field(&facts, "pads", Pairs(PadBindings, &PadBinding::pad, &PadBinding::button));
-    Field(&facts, "padStart", GamepadStart);
-    Field(&facts, "startKey", HostKeyStart);
+    Field(&facts, "padButtons", GamepadButtons);
     Field(&facts, "fullscreenKey", WebFullscreenKey);
+    Field(&facts, "keySources", HostBoundButtons * HostKeysPerButton);
     Field(&facts, "sources", MergeSources);
     return facts + "}";
 }

@@ -37,6 +37,14 @@ void HostSetOverlay(bool on) {
     if (Active->overlay) Active->overlay(on);
 }
 
+HostOffers HostOffersNow() { return Active->offers ? Active->offers() : HostOffers{}; }
+bool HostConfigure(const HostConfig& config) {
+    return !Active->configure || Active->configure(config);
+}
+void HostCapture(bool on) {
+    if (Active->capture) Active->capture(on);
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

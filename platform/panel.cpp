@@ -31,7 +31,8 @@ static const PanelLayout Layouts[] = {
     {"gray4", {4, 0, Line4}, Pixels / 2, 0},
 };
 constexpr int LayoutCount = int(sizeof Layouts / sizeof Layouts[0]);  // kinds of panel
-constexpr size_t LargestPanel = 512 * ScreenHeight;                   // the 512-byte-row panel
+static_assert(LayoutCount == PanelModes, "a layout for every panel mode");
+constexpr size_t LargestPanel = 512 * ScreenHeight;  // the 512-byte-row panel
 
 static uint8_t
     PanelStore[PanelGuardBytes + LargestPanel + PanelGuardBytes];  // panel memory with guards
@@ -65,6 +66,8 @@ bool PanelParseMode(const char* name, HostDisplayMode* mode) {
         }
     return false;
 }
+
+const char* PanelModeName(HostDisplayMode mode) { return Layouts[mode].name; }
 
 static uint32_t Grey(uint32_t level, uint32_t max) {
     uint32_t v = level * 255 / max;

@@ -24,6 +24,7 @@ static SDL_Window* Window = nullptr;      // the game window
 static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
 static SDL_Texture* Texture = nullptr;    // the decoded 240 x 320 panel
 static bool NeverFullscreen = false;      // --windowed: the fullscreen toggle does nothing
+static HostConfig Config;                 // what the window was opened or last configured with
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 
@@ -96,6 +97,7 @@ static void Redraw();
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
     NeverFullscreen = config.windowed;
+    Config = config;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
         fprintf(stderr, "murko: cannot start SDL video: %s\n", SDL_GetError());
@@ -218,6 +220,58 @@ static void ToggleFullscreen() {
         fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
 }
 
+// The window at a new scale, centred again (a fullscreen window takes it when it leaves).
+static void Rescale(const HostConfig& config) {
+    int scale = WindowScale(config);
+    SDL_SetWindowSize(Window, ScreenWidth * scale, ScreenHeight * scale);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Another renderer for the window; the old one comes back when the new one cannot be made.
+static bool SwitchRenderer(HostRenderer choice) {
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = nullptr;
+    Renderer = nullptr;
+    if (CreateRenderer(choice)) return true;
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = nullptr;
+    Renderer = nullptr;
+    CreateRenderer(Config.renderer);
+    return false;
+}
+
+// What the settings change while the game runs, applied at once; the picture follows with the
+// next present.
+static bool Configure(const HostConfig& config) {
+    if (!Window) return false;
+    bool ok = config.renderer == Config.renderer || SwitchRenderer(config.renderer);
+    HostConfig applied = config;
+    if (!ok) applied.renderer = Config.renderer;
+    if (config.display != Config.display) PictureRelayout(config.display);
+    if (config.scale != Config.scale) Rescale(config);
+    NeverFullscreen = config.windowed;
+    bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    bool wanted = config.fullscreen && !config.windowed;
+    if (full != wanted &&
+        SDL_SetWindowFullscreen(Window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
+        fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
+    SdlInputConfigure(config);
+    Config = applied;
+    return ok;
+}
+
+// A window: its scale up to the largest that fits the display, fullscreen as it is now.
+static HostOffers Offers() {
+    HostOffers offers = {true, false, 2, false};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        offers.largestScale = ChooseWindowScale(usable.w, usable.h, TitleAllowance);
+    offers.fullscreen = Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return offers;
+}
+
 // Another start asked for this game: the window is restored and raised.
 static void ShowWindow() {
     if (!Window) return;
@@ -260,8 +314,8 @@ static bool PollEvent(HostEvent* event) {
 }
 
 const HostBackend* SdlBackend() {
-    static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
-                                        PollEvent, PanelProperties, BeginDraw, EndDraw,
-                                        SeedTicks, SetOverlay};
+    static const HostBackend backend = {
+        Open,    Close,     Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
+        EndDraw, SeedTicks, SetOverlay, Offers, Configure, SdlInputCapture};
     return &backend;
 }

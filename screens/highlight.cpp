@@ -92,8 +92,7 @@ static void Outline(int left, int top, int right, int bottom, uint16_t colour) {
     for (int y = top; y <= bottom; y++) Plot(left, y, colour), Plot(right, y, colour);
 }
 
-// The frame: a cyan line with a black one inside.
-static void DrawFrame(const ScreenItem& item) {
+void DrawItemFrame(const ScreenItem& item) {
     ItemFrame f = FrameOf(item);
     Outline(f.left, f.top, f.right, f.bottom, FrameInk);
     Outline(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, FrameShadow);
@@ -116,7 +115,7 @@ static int PadHighlight(std::span<const ScreenItem> items, int32_t typed) {
     else if (pressed)
         Move(items, pressed);
     if (!G.HighlightShown) return -1;
-    DrawFrame(items[G.HighlightItem]);
+    DrawItemFrame(items[G.HighlightItem]);
     return confirm && G.TapConsumed ? G.HighlightItem : -1;
 }
 

@@ -41,6 +41,12 @@ function start() {
       keepScores();
       tell('Murko-Dog has ended; reload the page to play again.');
     },
+    murkoConfigure: (config) => {
+      keys.configure(config);
+      layout.configureTouch(config.touch);
+    },
+    murkoCapture: keys.capture,
+    murkoTouchScreen: layout.touchScreen,
     preMainLoop: keys.pollPads,
     postMainLoop: keepScores,
   }).then((m) => {
@@ -71,9 +77,14 @@ if (ready) {
   document.addEventListener('visibilitychange', hiddenChanged);
   window.addEventListener('pagehide', suspend);
   window.addEventListener('contextmenu', (e) => e.preventDefault());
+  page.settings.addEventListener('click', () => {
+    page.settings.blur();  // Space or Enter must not press it again
+    if (page.game) page.game._WebSettings();
+  });
   ready.then(start).catch(failed);
 } else {
   page.canvas.style.display = 'none';
   page.fullscreen.style.display = 'none';
+  page.settings.style.display = 'none';
   document.getElementById('nowasm').hidden = false;
 }

@@ -8,6 +8,7 @@ export const page = {
   dpad: element('dpad'),  // the touch d-pad
   abutton: element('abutton'),  // the touch A button
   fullscreen: element('fullscreen'),  // the corner button that switches fullscreen
+  settings: element('settings'),  // the corner button that opens the game's settings
   note: element('note'),  // a line at the bottom telling the player what went wrong
 };
 
@@ -26,7 +27,7 @@ export function press(button, down, source) {
 // four directions and its A button, then two a gamepad (its buttons, its stick).
 export const sources = {
   key: (i) => i,
-  touch: (i) => page.facts.keys.length + i,
-  pad: (slot) => page.facts.keys.length + 5 + 2 * slot,
-  stick: (slot) => page.facts.keys.length + 6 + 2 * slot,
+  touch: (i) => page.facts.keySources + i,
+  pad: (slot) => page.facts.keySources + 5 + 2 * slot,
+  stick: (slot) => page.facts.keySources + 6 + 2 * slot,
 };

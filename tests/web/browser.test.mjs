@@ -80,6 +80,13 @@ async function startLevel(page, press) {
   return waitFor(page, (s) => s.ScreenState === 0, 'a game');
 }
 
+// A standard gamepad the page reads in place of the browser's, with none of its buttons held.
+const PAD = `window.pad = {connected: true, mapping: 'standard', axes: [0, 0],
+  buttons: Array.from({length: 17}, () => ({pressed: false}))};
+navigator.getGamepads = () => [window.pad];`;
+const padButton = (page, b, on) => page.evaluate((b, on) => { window.pad.buttons[b].pressed = on; },
+  b, on);
+
 // The directions, each with its step and the state field that holds it down ("UpDown").
 const STEP = {Up: [0, -1], Down: [0, 1], Left: [-1, 0], Right: [1, 0]};
 
@@ -115,16 +122,11 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
     return () => page.keyboard.up('Arrow' + direction);
   });
   // A standard gamepad stands in for the browser's: d-pad buttons 12 to 15.
-  await page.evaluate(() => {
-    window.pad = {connected: true, mapping: 'standard', axes: [0, 0],
-      buttons: Array.from({length: 17}, () => ({pressed: false}))};
-    navigator.getGamepads = () => [window.pad];
-  });
+  await page.evaluate(PAD);
   await holdsEach(page, async (direction) => {
-    const press = (on) => page.evaluate((b, on) => { window.pad.buttons[b].pressed = on; },
-      12 + Object.keys(STEP).indexOf(direction), on);
-    await press(true);
-    return () => press(false);
+    const b = 12 + Object.keys(STEP).indexOf(direction);
+    await padButton(page, b, true);
+    return () => padButton(page, b, false);
   });
   await done(page);
 });
@@ -171,6 +173,45 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await waitFor(page, (s) => s.LeftDown === 0, 'the d-pad let go');
   await done(page);
 });
+
+test('the settings move the touch buttons, rebind a key and a pad button; a reload keeps them',
+  async () => {
+    const phone = {width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    const page = await openPage(server.url, {viewport: phone, script: PAD});
+    const dpadRight = () => page.waitForFunction(
+      () => document.getElementById('dpad').getBoundingClientRect().left > 180);
+    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 34 + 16 * row));
+    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values.
+    const boxShown = (on) => page.waitForFunction((on) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(228, 160, 1, 1);
+      return d.data.slice(0, 3).every((v) => v === 255) === on;
+    }, {}, on);
+    await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
+    const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
+    await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
+    await tapRow(12);  // the d-pad's side
+    await dpadRight();
+    await tapRow(4);  // up: W
+    await boxShown(true);
+    await page.keyboard.press('KeyW');
+    await boxShown(false);
+    await tapRow(8);  // A: the pad's east button
+    await boxShown(true);
+    await padButton(page, 1, true);
+    await boxShown(false);
+    await padButton(page, 1, false);
+    await page.touchscreen.tap(...await at(page, 100, 300));  // BACK
+    await sleep(500);  // the settings reach IndexedDB after the pass that saved them
+    await page.reload();
+    await dpadRight();
+    await startLevel(page, (x, y) => page.touchscreen.tap(x, y));
+    await page.keyboard.down('KeyW');
+    await waitFor(page, (s) => s.UpDown === 1, 'W holding up');
+    await page.keyboard.up('KeyW');
+    await padButton(page, 1, true);
+    await waitFor(page, (s) => s.ALatch === 1 || s.MapView === 1, 'the east button pressing A');
+    await done(page);
+  });
 
 // The game's folder: the name of the site's IndexedDB database, and its files' keys begin so.
 const FOLDER = '/home/web_user/.local/share/murko';
