@@ -325,8 +325,10 @@ std::string RewriteSettings(const std::string& text, const char* const* names, i
         std::string name = LineSetting(line, &span);
         for (int i = 0; i < count && !name.empty(); i++) {
             if (name != names[i]) continue;
-            const char* gap = line[span.from - 1] == '=' ? " " : "";  // "name =value" stays apart
-            line.replace(span.from, span.to - span.from, gap + SettingValue(names[i], options));
+            // "name =value" stays apart; appends: GCC 12 -O3 sees a false overlap in " " + string
+            std::string value = line[span.from - 1] == '=' ? " " : "";
+            line.replace(span.from, span.to - span.from,
+                         value.append(SettingValue(names[i], options)));
             written[size_t(i)] = true;
         }
         out += line;
