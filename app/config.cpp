@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/launch_options.h"
+#include "app/server_address.h"
 #include "core/files.h"
 #include "platform/bindings.h"
 #include "platform/panel.h"
@@ -145,6 +146,10 @@ static std::string PadOf(const LaunchOptions& o) {
     const char* name = HostPadName(BoundPad(o.host, Bound));
     return name ? name : "?";
 }
+static bool SetScoresServer(const char* value, LaunchOptions* o) {
+    return ParseServerAddress(value, &o->scoresServer);
+}
+static std::string ScoresServerOf(const LaunchOptions& o) { return o.scoresServer; }
 
 constexpr char KeysWanted[] = "one to four key names, comma-separated";  // said after a bad key
 constexpr char PadWanted[] = "a pad button: Pad South, Pad Up, Pad Start, ...";  // and pad
@@ -182,6 +187,8 @@ static const Setting Settings[] = {
     {"touch-side", SetTouchSide, TouchSideOf, "left or right"},
     {"touch-size", SetTouchSize, TouchSizeOf, "small, medium or large"},
     {"touch-buttons", SetTouchButtons, TouchButtonsOf, "yes or no"},
+    {"scores-server", SetScoresServer, ScoresServerOf,
+     "an address http://HOST[:PORT] or https://..."},
 };
 
 static const Setting* FindSetting(const std::string& name) {

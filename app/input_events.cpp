@@ -4,6 +4,7 @@
 #include "app/pause.h"
 #include "app/screen_table.h"
 #include "app/script.h"
+#include "app/session.h"
 #include "app/settings_screen.h"
 #include "core/globals.h"
 #include "core/layout.h"
@@ -18,9 +19,13 @@ static FILE* RecordFile = nullptr;  // where delivered events are written, or nu
 // The frame a pump belongs to: the one just shown, or -1 before the first.
 static int32_t PumpFrame() { return int32_t(G.FrameCount) - 1; }
 
+// A delivered event goes into --record's file and into the session's recording.
 static void Record(const HostEvent& event) {
     ScriptEvent line;
-    if (!RecordFile || !ScriptEventFromHost(event, PumpFrame(), &line)) return;
+    if ((!RecordFile && !SessionRecorded()) || !ScriptEventFromHost(event, PumpFrame(), &line))
+        return;
+    RecordSessionEvent(line);
+    if (!RecordFile) return;
     WriteScriptEvent(RecordFile, line);
     fflush(RecordFile);
 }
@@ -122,6 +127,11 @@ void BeginScriptedInput(bool replay) {
 }
 
 void RecordInputTo(FILE* f) { RecordFile = f; }
+
+void DeliverInputEvent(const HostEvent& event) {
+    Record(event);
+    HandleInputEvent(event);
+}
 
 void LoadKeyList() {
     int16_t keys[8];

@@ -10,6 +10,7 @@
 #include "app/config.h"
 #include "app/screen_table.h"
 #include "app/script.h"
+#include "app/ticket.h"
 #include "platform/panel.h"
 
 #ifndef MURKO_VERSION
@@ -50,17 +51,22 @@ static const char Usage[] =
     "  --record FILE        record seed and input of this run\n"
     "  --play FILE          replay a recording (a script or recording holds 32 MiB at most)\n"
     "  --headless           no window; a virtual clock runs frames back to back\n"
-    "  --frames N           stop after N frames\n"
+    "  --frames N           stop after N frames ('end': once the script's last event is seen)\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
     "  --list-screens       print each screen's number, name and pages, and exit\n"
     "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
+    "  --scores-server URL  take part in the world table at URL (http://HOST:PORT): play its\n"
+    "                       seeds and send it each run whose name is entered (none by default)\n"
+    "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
+    "  --daily              play the world table's run of the day, from level 1\n"
+    "  --send FILE          send a recording made with --record to the server, and exit\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
     "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
-    "  option from --scale to --touch-buttons but --windowed and --audio ('scale = 3',\n"
-    "  'mute = yes', 'key-a = Space, Left Ctrl'). The settings screen writes what is changed\n"
-    "  on it into the file.\n"
+    "  option from --scale to --touch-buttons but --windowed and --audio, and for\n"
+    "  --scores-server ('scale = 3', 'mute = yes', 'key-a = Space, Left Ctrl'). The settings\n"
+    "  screen writes what is changed on it into the file.\n"
     "While playing: P or Esc pauses, F1 (a pad's Back) opens the settings, F11 or Alt+Enter\n"
     "  fullscreen, F12 saves a screenshot.\n";
 
@@ -91,6 +97,7 @@ static const Flag Flags[] = {
     {"--gamepad", [] { Options.host.gamepad = true; }},
     {"--no-gamepad", [] { Options.host.gamepad = false; }},
     {"--no-resume", [] { Options.noResume = true; }},
+    {"--daily", [] { Options.daily = true; }},
 };
 
 static const Flag* FindFlag(const char* option) {
@@ -102,8 +109,9 @@ static const Flag* FindFlag(const char* option) {
 // Options followed by a value: every setting of the settings file that is no flag, and these.
 static bool ValueTaken(const char* option) {
     static const char* const Taking[] = {
-        "--data", "--audio",  "--seed",       "--input",      "--record", "--resume",
-        "--play", "--frames", "--dump-state", "--screenshot", "--config", "--entered-names"};
+        "--data",   "--audio",         "--seed",   "--input",      "--record",
+        "--resume", "--play",          "--frames", "--dump-state", "--screenshot",
+        "--config", "--entered-names", "--ticket", "--send"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
@@ -116,11 +124,29 @@ static int Fail(const char* what, const char* arg) {
 
 // A recording brings its own seed and input: --play goes with neither --seed nor --input.
 static int CheckInputOptions() {
+    if (Options.frames == FramesAtEnd && Options.playFile.empty() && Options.inputFile.empty())
+        return Fail("--frames end needs", "--play or --input");
     if (Options.playFile.empty()) return -1;
     if (Options.haveSeed)
         return Fail("--seed cannot be combined with --play", Options.playFile.c_str());
     if (!Options.inputFile.empty())
         return Fail("--play cannot be combined with --input", Options.inputFile.c_str());
+    return -1;
+}
+
+// A ticket brings its seed; the daily run and --send need a server.
+static int CheckWorldTableOptions() {
+    uint32_t seed = 0;
+    const char* ticket = Options.ticket.c_str();
+    if (ticket[0] && (Options.haveSeed || Options.daily || !Options.playFile.empty()))
+        return Fail("--ticket cannot be combined with --seed, --daily or --play", ticket);
+    if (ticket[0] && !TicketSeed(ticket, &seed)) return Fail("bad ticket", ticket);
+    if (ticket[0]) Options.haveSeed = true, Options.seed = seed;
+    if (Options.daily && (Options.haveSeed || !Options.playFile.empty()))
+        return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
+    bool needServer = Options.daily || !Options.sendFile.empty();
+    if (needServer && Options.scoresServer.empty())
+        return Fail(Options.daily ? "--daily needs" : "--send needs", "--scores-server URL");
     return -1;
 }
 
@@ -179,7 +205,10 @@ int ParseOptions(int argc, char** argv) {
             Options.seed = uint32_t(n);
             i++;
         } else if (!strcmp(a, "--frames")) {
-            if (!ParseNumber(v, 0, 2147483647LL, &n)) return Fail("bad frame count", v);
+            if (!strcmp(v, "end"))
+                n = FramesAtEnd;
+            else if (!ParseNumber(v, 0, 2147483647LL, &n))
+                return Fail("bad frame count", v);
             Options.frames = n;
             i++;
         } else if (ValueTaken(a) && IsSettingName(a + 2)) {
@@ -203,6 +232,10 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.screenshotFile);
         else if (!strcmp(a, "--entered-names"))
             value(&Options.namesFile);
+        else if (!strcmp(a, "--ticket"))
+            value(&Options.ticket);
+        else if (!strcmp(a, "--send"))
+            value(&Options.sendFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))
@@ -210,5 +243,6 @@ int ParseOptions(int argc, char** argv) {
         else
             return Fail("unknown option", a);
     }
-    return CheckInputOptions();
+    int code = CheckInputOptions();
+    return code >= 0 ? code : CheckWorldTableOptions();
 }

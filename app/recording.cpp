@@ -59,7 +59,8 @@ bool OpenRecording() {
 }
 
 // The recording starts with the seed the run really uses (the clock's, unless one was given), the
-// high-score table it starts with and the state of a run it resumes.
+// world table's ticket for it, the high-score table it starts with and the state of a run it
+// resumes.
 void StartRecording() {
     if (!RecordFile) return;
     if (!Options.haveSeed) {
@@ -67,6 +68,7 @@ void StartRecording() {
         Options.seed = HostSeedTicks();
     }
     WriteRecordingHeader(RecordFile, Options.seed);
+    WriteRecordingTicket(RecordFile, Options.ticket.c_str());
     WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);

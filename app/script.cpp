@@ -19,6 +19,7 @@ size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording st
 int ScriptRules = 1;                       // the rules the loaded recording was played by
 HighScoreEntry ScriptScores[HighScoreEntries];  // the high-score table the recording started with
 int ScriptScoreCount = 0;                       // its entries; 0 when it carries none
+char ScriptTicket[NetTicketMax];                // its world table ticket; "" for none
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
 constexpr int RecordingVersion = 2;  // the recording format this build writes (and 1 it reads)
@@ -42,6 +43,7 @@ void ClearScript() {
     ScriptResumeSize = 0;
     ScriptRules = 1;
     ScriptScoreCount = 0;
+    ScriptTicket[0] = 0;
 }
 
 // Strict decimal: an optional '-', digits only, inside low..high.
@@ -161,6 +163,20 @@ static bool ParseScoreLine(LineReader* r, char** words, int count) {
         entry.name[i / 2] = char(high * 16 + low);
     }
     ScriptScores[ScriptScoreCount++] = entry;
+    return true;
+}
+
+// "ticket T": the world table's ticket of the run's seed, between the seed and the score lines.
+static bool ParseTicketLine(LineReader* r, char** words, int count) {
+    if (!r->recording || !ScriptHasSeed || ScriptScoreCount || ScriptEventCount ||
+        ScriptResumeSize || ScriptTicket[0])
+        return Fail(r, "one ticket line belongs in a recording, after its seed line");
+    size_t length = count == 2 ? strlen(words[1]) : 0;
+    if (length == 0 || length >= sizeof ScriptTicket ||
+        strspn(words[1], "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
+            length)
+        return Fail(r, "the ticket line is \"ticket T\" (T in URL-safe base 64)");
+    memcpy(ScriptTicket, words[1], length + 1);
     return true;
 }
 
@@ -285,6 +301,7 @@ static bool ParseLine(LineReader* r, char* text) {
     if (strcmp(words[0], "resume") == 0) return ParseResumeLine(r, words, count);
     if (strcmp(words[0], "rules") == 0) return ParseRulesLine(r, words, count);
     if (strcmp(words[0], "score") == 0) return ParseScoreLine(r, words, count);
+    if (strcmp(words[0], "ticket") == 0) return ParseTicketLine(r, words, count);
     if (strcmp(words[0], VersionWord) == 0)
         return Fail(r, "a version line belongs only at the top of a recording");
     return ParseEventLine(r, words, count);
@@ -407,6 +424,10 @@ void WriteRecordingHeader(FILE* f, uint32_t seed) {
         "seed %u\n",
         VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
         RulesVersion, seed);
+}
+
+void WriteRecordingTicket(FILE* f, const char* ticket) {
+    if (ticket && ticket[0]) fprintf(f, "ticket %s\n", ticket);
 }
 
 void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count) {

@@ -1,6 +1,8 @@
 // The shell every host drives: start-up, one pass of the frame loop at a time, shut-down.
 #include "app/shell.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,15 +16,15 @@
 #include "app/present.h"
 #include "app/recording.h"
 #include "app/script.h"
+#include "app/session.h"
 #include "app/settings_screen.h"
 #include "app/sound_startup.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/world_table.h"
 #include "core/globals.h"
 #include "core/input.h"
-#include "core/random.h"
 #include "core/sound.h"
-#include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
 
@@ -51,6 +53,9 @@ static bool LoadInputScript() {
         Options.haveSeed = true;
         Options.seed = ScriptSeed;
     }
+    if (Options.frames == FramesAtEnd)
+        Options.frames = long(FramesToSee(
+            ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : StartUpFrame));
     const char* why = nullptr;
     if (ScriptResumeSize && !CheckRunBytes(ScriptResume, ScriptResumeSize, &why)) {
         fprintf(stderr, "murko: %s: the run it resumes cannot be taken up: %s\n",
@@ -61,7 +66,8 @@ static bool LoadInputScript() {
 }
 
 // A windowed game keeps its run beside the score file; a headless run, or a replay, only in the
-// file --resume names; --no-resume leaves every suspend file alone.
+// file --resume names; --no-resume leaves every suspend file alone, and so does the daily run
+// when a run is put away there.
 static void FindSuspendedRun() {
     SuspendPath.clear();
     SuspendOnDisk = false;
@@ -70,13 +76,22 @@ static void FindSuspendedRun() {
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())
         SuspendPath = G.ProgramFolder + SuspendFileName;
+    if (Options.daily && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
+        fprintf(stderr, "murko: the daily run leaves the run put away in %s for the next start\n",
+                SuspendPath.c_str());
+        SuspendPath.clear();  // ... nor is the daily run put away over it
+    }
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 
-// The run found at start-up comes back where it was, with its music; a window shows it paused.
+// The run found at start-up comes back where it was, with its music and the recording of its
+// session; a window shows it paused.
 static void TakeUpSuspendedRun() {
     if (!RunPending()) return;
+    size_t part = 0;
+    const uint8_t* session = PendingSessionBytes(&part);
     TakeUpRun();
+    if (part) TakeUpSession(session, part);
     SwitchMusic(G.GameMusic);
     if (PauseAllowed()) PauseGame();
 }
@@ -109,22 +124,11 @@ static void CloseNamesFile() {
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
-// A new session: the generator seeded, a new game set up (its first level's random numbers drawn)
-// with the maze cleared again, and the menu shown, the sound on unless --mute.
-static void StartSession() {
-    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
-    ClearBackBuffer(0);
-    NewGame();
-    G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
-    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
-}
-
 // Loading, the first level and the menu; then the taps that came meanwhile are thrown away.
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
-    StartSession();
+    StartSession(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }
@@ -133,6 +137,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
+    if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
     if (!Options.headless && !HostClaimSingleInstance()) return 0;
@@ -154,6 +159,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     BuildDataPaths();
     FindSuspendedRun();
     LoadScoreTable();
+    StartWorldTable();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -190,6 +196,7 @@ bool GameStep() {
     RunFrame();
     AdvanceSoundTime(FrameGateMs + 1);
     ReportEnteredName(screen);
+    WorldTableAfterFrame(screen);
     if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
         ForgetRunFile(SuspendPath);
         SuspendOnDisk = false;
@@ -233,6 +240,7 @@ int GameStop() {
     ShutdownSound();
     FreeResources();
     FinishRecording();
+    FinishWorldTable();
     CloseNamesFile();
     HostClose();
     return 0;

@@ -4,8 +4,10 @@
 //   bytes 0-7    "MURKORUN"
 //   bytes 8-11   the format's version, SuspendVersion
 //   bytes 12-15  the size of the state once unpacked, which must be this build's StateBytes
-//   bytes 16-19  the size of the packed state that follows, the rest of the file
+//   bytes 16-19  the size of the packed state that follows
 //   bytes 20-    the packed state: one zlib stream, whose own check sum tells a damaged file
+//   then         while the game takes part in the world table, the session's recording
+//                (app/session.cpp), so that the run is sent whole from its seed; else nothing
 // The state is every field of the record's blocks that a run takes along (the input not yet read,
 // the session, the run and the picture: core/global_fields.h), in that list's order (the picture
 // last), each as the bytes it holds in memory (fixed widths, little-endian). The assets, what the
@@ -25,6 +27,7 @@
 #include <cstring>
 
 #include "app/screen_table.h"
+#include "app/session.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"
@@ -45,12 +48,14 @@ constexpr size_t StateBytes = 0
 // Room for the packed state: deflate's worst case adds a few bytes to every 16 KB.
 constexpr size_t PackedMax = StateBytes + StateBytes / 64 + 64;
 const size_t SuspendFileMax = HeaderBytes + PackedMax;
+constexpr size_t WholeFileMax = SuspendFileMax + SessionPartMax;  // with the session's part
 
-static uint8_t State[StateBytes];                       // a run's fields, unpacked
-static uint8_t FileBytes[HeaderBytes + PackedMax + 1];  // a file being written or read
-static GameGlobals Pending;                             // the checked run, until it is taken up
-static uint8_t PendingFile[HeaderBytes + PackedMax];    // its file's bytes
-static size_t PendingSize = 0;  // bytes in PendingFile; 0 when no run is pending
+static uint8_t State[StateBytes];            // a run's fields, unpacked
+static uint8_t FileBytes[WholeFileMax + 1];  // a file being written or read
+static GameGlobals Pending;                  // the checked run, until it is taken up
+static uint8_t PendingFile[WholeFileMax];    // its file's bytes
+static size_t PendingSize = 0;               // bytes in PendingFile; 0 when no run is pending
+static size_t PendingStateSize = 0;          // ... of them the state's; the session's part follows
 alignas(16) static uint8_t ZlibArena[ZlibArenaBytes];  // zlib's memory: nothing is allocated
 static size_t ZlibArenaUsed = 0;                       // bytes of it handed out
 
@@ -160,14 +165,15 @@ static const char* UnpackFile(const uint8_t* bytes, size_t size) {
     if (memcmp(bytes, Magic, sizeof Magic)) return "it is no suspend file";
     if (GetLe32(bytes + 8) != SuspendVersion || GetLe32(bytes + 12) != StateBytes)
         return "it is from another version of the game";
-    if (GetLe32(bytes + 16) != size - HeaderBytes) return "it is cut short or too long";
-    if (!Unpack(bytes + HeaderBytes, size - HeaderBytes, State, StateBytes)) return "it is damaged";
+    if (GetLe32(bytes + 16) > size - HeaderBytes) return "it is cut short";
+    if (!Unpack(bytes + HeaderBytes, GetLe32(bytes + 16), State, StateBytes))
+        return "it is damaged";
     return nullptr;
 }
 
 bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     PendingSize = 0;
-    *why = size > SuspendFileMax ? "it is too long" : UnpackFile(bytes, size);
+    *why = size > WholeFileMax ? "it is too long" : UnpackFile(bytes, size);
     if (*why) return false;
     Pending = G;
     ScatterState(Pending);
@@ -175,6 +181,7 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why) {
     if (*why) return false;
     memcpy(PendingFile, bytes, size);
     PendingSize = size;
+    PendingStateSize = HeaderBytes + GetLe32(bytes + 16);
     return true;
 }
 
@@ -200,8 +207,13 @@ bool LoadRunFile(const std::string& path) {
 bool RunPending() { return PendingSize > 0; }
 
 const uint8_t* PendingRunBytes(size_t* size) {
-    *size = PendingSize;
+    *size = PendingSize ? PendingStateSize : 0;
     return PendingFile;
+}
+
+const uint8_t* PendingSessionBytes(size_t* size) {
+    *size = PendingSize ? PendingSize - PendingStateSize : 0;
+    return PendingFile + PendingStateSize;
 }
 
 void TakeUpRun() {
@@ -213,6 +225,7 @@ void TakeUpRun() {
 
 bool SaveRunFile(const std::string& path) {
     size_t size = PackRun(FileBytes);
+    if (size) size += PackSession(FileBytes + size, sizeof FileBytes - size);
     if (!size) {
         fprintf(stderr, "murko: cannot pack the suspended run %s\n", path.c_str());
         return false;

@@ -25,7 +25,9 @@ bool CheckRunBytes(const uint8_t* bytes, size_t size, const char** why);
 bool LoadRunFile(const std::string& path);
 bool RunPending();                             // a run was checked and waits to be taken up
 const uint8_t* PendingRunBytes(size_t* size);  // the pending run as file bytes (for a recording)
+const uint8_t* PendingSessionBytes(size_t* size);  // its session's recording, if the file has one
 void TakeUpRun();  // the blocks a run takes along become the pending run's
 
-bool SaveRunFile(const std::string& path);    // the run in progress, saved safely
+// The run in progress, and the session's recording with it, saved safely.
+bool SaveRunFile(const std::string& path);
 void ForgetRunFile(const std::string& path);  // a run that ended leaves no file behind, nor temps

@@ -1,15 +1,19 @@
 // murko in the browser: the page's animation frames step the game; a headless run loops at once.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/config.h"
+#include "app/frame_timer.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/pause.h"
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/world_table.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/screen.h"
@@ -19,11 +23,31 @@
 #include "platform/web_host.h"
 #include "screens/score_file.h"
 
-static bool Running = false;  // the page's loop steps the game
+constexpr int SpeedMax = 8;                 // the fastest a watched run goes
+constexpr double StepMs = FrameGateMs + 1;  // the game's time one frame takes
+
+static bool Running = false;   // the page's loop steps the game
+static int Speed = 1;          // frames of the game a frame's time runs (watching: 2, 4 or 8)
+static double OwedMs = 0;      // the game's time owed at Speed, not yet run as frames
+static double LastStepMs = 0;  // when the page last stepped, by its clock
+
+// At speed the game's clock moves on a frame at a time, as many as the page's time at Speed owes
+// (a stalled page catches up a few frames at most); false once the run is over.
+static bool StepAtSpeed() {
+    double now = emscripten_get_now();
+    OwedMs = std::min(OwedMs + (now - LastStepMs) * Speed, 2 * SpeedMax * StepMs);
+    LastStepMs = now;
+    if (Speed == 1) return GameStep();
+    for (double clock = WebClockMs(); OwedMs >= StepMs; OwedMs -= StepMs) {
+        WebClockTo(clock += StepMs);
+        if (!GameStep()) return false;
+    }
+    return true;
+}
 
 // One animation frame of the page. Once the run is over the page is told its exit code.
 static void Step() {
-    if (GameStep()) return;
+    if (StepAtSpeed()) return;
     emscripten_cancel_main_loop();
     Running = false;
     int code = GameStop();
@@ -104,6 +128,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebLookedAway() {
     WebQueueLookedAway();
     PumpMessages(0);
 }
+
+// A watched run goes at 1, 2, 4 or 8 times the game's speed.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSetSpeed(int speed) {
+    Speed = speed < 1 ? 1 : speed > SpeedMax ? SpeedMax : speed;
+    OwedMs = 0;
+    LastStepMs = emscripten_get_now();
+}
+
+// Whether the game is paused (a watched run's pause button shows it).
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPaused() { return GamePaused(); }
+
+// The page's "Daily run": the day's run starts at the main menu once its seed has come.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebDailyRun() { AskDailyRun(); }
 
 // The page may be dropped (hidden, or unloaded): a run in progress goes to its suspend file.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSuspend() {

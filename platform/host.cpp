@@ -45,6 +45,10 @@ void HostCapture(bool on) {
     if (Active->capture) Active->capture(on);
 }
 
+void HostNote(const char* text, const char* table) {
+    if (Active && Active->note) Active->note(text, table);
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

@@ -123,6 +123,7 @@ struct HostBackend {
     HostOffers (*offers)() = nullptr;  // what the player may change while the game runs
     bool (*configure)(const HostConfig& config) = nullptr;  // applies a changed config at once
     void (*capture)(bool on) = nullptr;  // while on, keys and pad buttons are reported, not pressed
+    void (*note)(const char* text, const char* table) = nullptr;  // see HostNote; null: nowhere
 };
 
 const HostBackend* HeadlessBackend();  // no window, a virtual clock
@@ -145,6 +146,10 @@ void HostGetDefaultKeys(int16_t codes[8]);     // up, down, left, right, A, B, C
 HostOffers HostOffersNow();                    // what the settings screen may show (none headless)
 bool HostConfigure(const HostConfig& config);  // a changed config applied; false if some failed
 void HostCapture(bool on);  // keys and pad buttons reported as bind events while on
+// A line from the world table for the player, shown for a while beside the picture (the window's
+// title, the page's strip); table is the path of the server's table it concerns ("/", "/?daily=
+// DAY"), or "".
+void HostNote(const char* text, const char* table);
 
 // Files and folders.
 std::string HostExecutableFolder();  // folder of the running executable, with trailing '/'

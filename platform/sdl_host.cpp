@@ -16,9 +16,10 @@
 #include "platform/shown_picture.h"
 
 constexpr uint32_t VideoSystems = SDL_INIT_VIDEO;  // the SDL parts this half starts and stops
-constexpr int TitleAllowance = 40;        // points kept free for a title bar when choosing a scale
-constexpr uint32_t TitleNoticeMs = 4000;  // how long the title tells where a screenshot went
-constexpr char Title[] = "Murko";         // the window's title
+constexpr int TitleAllowance = 40;  // points kept free for a title bar when choosing a scale
+constexpr uint32_t TitleNoticeMs =
+    4000;                          // how long the title tells something (a screenshot, a rank)
+constexpr char Title[] = "Murko";  // the window's title
 
 static SDL_Window* Window = nullptr;      // the game window
 static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
@@ -184,6 +185,16 @@ static void EndDraw() {
     }
 }
 
+// The title tells something after the game's name for a few seconds.
+static void TitleNotice(const std::string& text) {
+    if (!Window) return;
+    SDL_SetWindowTitle(Window, (std::string(Title) + " - " + text).c_str());
+    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
+    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+}
+
+static void Note(const char* text, const char*) { TitleNotice(text); }
+
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
     PictureSetOverlay(on);
@@ -205,11 +216,7 @@ static void SaveScreenshot() {
     else
         fprintf(stderr, "murko: cannot save a screenshot %s: %s\n",
                 folder.empty() ? "(no home folder)" : saved.c_str(), strerror(errno));
-    std::string title =
-        std::string(Title) + (ok ? " - screenshot saved in " + folder : " - screenshot not saved");
-    SDL_SetWindowTitle(Window, title.c_str());
-    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
-    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+    TitleNotice(ok ? "screenshot saved in " + folder : "screenshot not saved");
 }
 
 // Desktop fullscreen on or off (never with --windowed).
@@ -316,6 +323,6 @@ static bool PollEvent(HostEvent* event) {
 const HostBackend* SdlBackend() {
     static const HostBackend backend = {
         Open,    Close,     Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
-        EndDraw, SeedTicks, SetOverlay, Offers, Configure, SdlInputCapture};
+        EndDraw, SeedTicks, SetOverlay, Offers, Configure, SdlInputCapture, Note};
     return &backend;
 }

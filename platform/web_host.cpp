@@ -24,6 +24,7 @@ static uint32_t Rgba[BackBufferPixels];  // the picture shown, as the canvas tak
 extern "C" {
 void WebShowPicture(const uint32_t* rgba, int width, int height);  // onto the page's canvas
 uint32_t WebWallClockMs();  // the wall clock: a start's seed differs from the last one's
+void WebNote(const char* text, const char* table);  // onto the page's strip
 }
 
 static bool Configure(const HostConfig& config);
@@ -107,7 +108,12 @@ static void Capture(bool on) {
 }
 
 static void Close() {}
-static uint32_t Ticks() { return uint32_t(uint64_t(emscripten_get_now())); }
+static double ClockShiftMs = 0;  // the game's clock ahead of the page's (watching at speed)
+
+static uint32_t Ticks() { return uint32_t(uint64_t(emscripten_get_now() + ClockShiftMs)); }
+
+double WebClockMs() { return emscripten_get_now() + ClockShiftMs; }
+void WebClockTo(double ms) { ClockShiftMs = ms - emscripten_get_now(); }
 static void Idle(uint32_t) {}  // the browser calls again when it is time; nothing waits here
 
 static bool PollEvent(HostEvent* event) {
@@ -154,7 +160,7 @@ void HostLeaveToParent(int) {}  // a browser makes no child processes to leave
 const HostBackend* WebBackend() {
     static const HostBackend backend = {
         Open,    Close,          Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
-        EndDraw, WebWallClockMs, SetOverlay, Offers, Configure, Capture};
+        EndDraw, WebWallClockMs, SetOverlay, Offers, Configure, Capture,         WebNote};
     return &backend;
 }
 

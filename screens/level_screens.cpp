@@ -34,6 +34,8 @@ static const ScreenItem LevelItems[] = {
     RedBand("LEVEL 9", 60, 296, 288, ScreenHeight - 1, 8, 8),
 };
 
+const ScreenItem& FirstLevelItem() { return LevelItems[0]; }
+
 void LevelSelectScreen() {
     memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);
     DrawRedText("SELECT LEVEL", 22, 4);

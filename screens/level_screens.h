@@ -2,7 +2,9 @@
 #pragma once
 
 struct GameGlobals;
+struct ScreenItem;
 
 void LevelSelectScreen();                      // ScreenLevelSelect
+const ScreenItem& FirstLevelItem();            // LEVEL 1 (the daily run taps it for the player)
 void LevelCompleteScreen();                    // ScreenLevelComplete
 const char* SwingFault(const GameGlobals& g);  // the swing's rule g breaks, or nullptr

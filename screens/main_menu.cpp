@@ -31,6 +31,8 @@ static const ScreenItem MenuItems[] = {
     RedBand("EXIT", 90, 296, 292, ScreenHeight - 1, 3, MenuExit),
 };
 
+const ScreenItem& PlayGameItem() { return MenuItems[MenuPlay]; }
+
 // The title picture over rows 0..191, then the panel strip four times down to the bottom.
 static void DrawMenuBackground() {
     memcpy(G.BackBuffer, G.MenuBackImage, sizeof G.MenuBackImage);

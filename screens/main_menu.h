@@ -2,6 +2,8 @@
 #pragma once
 
 struct GameGlobals;
+struct ScreenItem;
 
 void MainMenuScreen();                         // ScreenMainMenu
+const ScreenItem& PlayGameItem();              // PLAY GAME (the daily run taps it for the player)
 const char* ChaseFault(const GameGlobals& g);  // the chase's rule g breaks, or nullptr

@@ -101,13 +101,19 @@ deps() {
   cp -a "$prefix" "$cache_home/deps-$key.part" && mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
 }
 
-# The desktop tools draw the pictures and write the music (and the program the test compares with).
+# The desktop tools draw the pictures and write the music (and the program the test compares with,
+# and, for the test, the world table's server that serves the site).
 native() {
+  local server=AUTO targets=(murko murko_art_assets murko_sound_assets murko_icons)
+  if [ "$1" = --test ]; then
+    server=ON
+    targets+=(murko-server)
+  fi
   say "building the native tools and the data"
   cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKO_TESTS=OFF \
-    -DMURKO_BENCH=OFF >"$out/native.log" 2>&1 || { cat "$out/native.log" >&2; exit 1; }
-  nice cmake --build "$out/native" --target murko murko_art_assets murko_sound_assets murko_icons \
-    | { grep -v '^\[\|^ninja: no work' || true; }
+    -DMURKO_BENCH=OFF -DMURKO_SERVER=$server >"$out/native.log" 2>&1 ||
+    { cat "$out/native.log" >&2; exit 1; }
+  nice cmake --build "$out/native" --target "${targets[@]}" | { grep -v '^\[\|^ninja: no work' || true; }
 }
 
 game() {
@@ -166,7 +172,8 @@ browser_tools() {
 }
 
 test_env() {
-  MURKO_SITE=$out/site MURKO_NATIVE=$out/native/murko MURKO_NPM=$out/npm "$@"
+  MURKO_SITE=$out/site MURKO_NATIVE=$out/native/murko MURKO_SERVER=$out/native/murko-server \
+    MURKO_NPM=$out/npm "$@"
 }
 
 main() {
@@ -177,10 +184,13 @@ main() {
   esac
   need emscripten dpkg-dev build-essential cmake ninja-build pkg-config libsdl2-dev \
     libmikmod-dev libpng-dev
+  # the test plays for a world table's server
+  [ "${1:-}" != --test ] || need libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev \
+    libsodium-dev
   local t0=$started
   deps
   say "libraries ready after $(( $(date +%s) - t0 )) s"
-  native
+  native "${1:-}"
   game
   site
   say "built in $(( $(date +%s) - started )) s"

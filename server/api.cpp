@@ -152,7 +152,7 @@ static ApiResponse RecordingProblem(const ServerContext& context, const Recordin
     if (facts.resumed)
         return Error(422, "the recording resumes a put-away run; send the run from its seed");
     if (facts.lastFrame < 0) return Error(422, "the recording holds no input: no name was entered");
-    if (facts.lastFrame + 2 > RunFramesMax)
+    if (FramesToSee(facts.lastFrame) > RunFramesMax)
         return Error(422, "the run is longer than " + std::to_string(RunFramesMax) + " frames");
     int64_t earliest = ticket.issuedMs + (facts.lastFrame + 1) * FrameMs * PacePercent / 100;
     if (context.paceCheck && nowMs < earliest)
@@ -212,7 +212,7 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
         return Error(400, "the body is no recording: " + message);
     problem = RecordingProblem(context, facts, ticket, request.nowMs);
     if (problem.status) return problem;
-    ReplayResult result = context.verifier->Replay(request.body, facts.lastFrame + 2);
+    ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
     if (result.outcome != ReplayDone) return ReplayError(result);
     if (result.entries.empty()) return Error(422, "the run reached no name entry");
     return StoreRun(context, {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,

@@ -8,17 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/script.h"
 #include "server/store.h"
 #include "server/ticket.h"
 #include "server/verifier.h"
 
-constexpr size_t RecordingBytesMax = 1 << 20;  // the largest recording taken (1 MiB)
-constexpr int64_t RunFramesMax = 2000000;      // the longest run replayed
-constexpr int64_t FrameMs = 31;                // a frame of the game, for the pace check
-constexpr int64_t TicketLifeMs = 86400000;     // an ordinary ticket is good for a day
-constexpr int64_t ClockSlackMs = 60000;        // how far servers' clocks may disagree
-constexpr int64_t PageRows = 100;              // scores a page or an API call gives by default
-constexpr int64_t ScoresLimitMax = 1000;       // ... and at most
+constexpr size_t RecordingBytesMax = RecordingSentMax;  // the largest recording taken (1 MiB)
+constexpr int64_t RunFramesMax = 2000000;               // the longest run replayed
+constexpr int64_t FrameMs = 31;                         // a frame of the game, for the pace check
+constexpr int64_t TicketLifeMs = 86400000;              // an ordinary ticket is good for a day
+constexpr int64_t ClockSlackMs = 60000;                 // how far servers' clocks may disagree
+constexpr int64_t PageRows = 100;         // scores a page or an API call gives by default
+constexpr int64_t ScoresLimitMax = 1000;  // ... and at most
 
 // What every request may use.
 struct ServerContext {

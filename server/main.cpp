@@ -67,6 +67,11 @@ static int Serve(ServerOptions& options) {
         fprintf(stderr, "murko-server: %s\n", error.c_str());
         return 1;
     }
+    if (options.issueSeed >= 0) {
+        Ticket ticket = NewTicket(uint32_t(options.issueSeed), NowMs(), false, 0);
+        printf("%s\n", SignTicket(keys, ticket).c_str());
+        return 0;
+    }
     std::unique_ptr<Store> store = OpenStore(options.database, &error);
     if (!store) {
         fprintf(stderr, "murko-server: %s\n", error.c_str());

@@ -2,6 +2,7 @@
 #include "server/options.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef MURKO_VERSION
@@ -21,6 +22,8 @@ static const char Usage[] =
     "                        the data folder; made, readable by its owner alone, if missing)\n"
     "  --pace-check on|off   refuse runs that came in sooner than they could have been\n"
     "                        played (default on; off for tests and old runs)\n"
+    "  --issue-ticket SEED   print a ticket for SEED, signed with the secret, and exit (a\n"
+    "                        tournament's: murko --ticket T plays it, once)\n"
     "  --help, --version\n";
 
 static int Fail(const char* what, const char* value) {
@@ -57,6 +60,13 @@ static int TakeValue(const char* option, const char* value, ServerOptions* o) {
         return Count(value, 1, 256, &o->workers) ? -1 : Fail("bad --workers (1 to 256): ", value);
     if (!strcmp(option, "--queue"))
         return Count(value, 0, 100000, &o->queue) ? -1 : Fail("bad --queue (0 to 100000): ", value);
+    if (!strcmp(option, "--issue-ticket")) {
+        bool digits = *value && strlen(value) <= 10 && strspn(value, "0123456789") == strlen(value);
+        o->issueSeed = digits ? strtoll(value, nullptr, 10) : -1;
+        return o->issueSeed >= 0 && o->issueSeed <= 4294967295LL
+                   ? -1
+                   : Fail("bad --issue-ticket (a seed, 0 to 4294967295): ", value);
+    }
     if (!strcmp(option, "--pace-check")) {
         if (strcmp(value, "on") && strcmp(value, "off"))
             return Fail("--pace-check is on or off: ", value);

@@ -1,6 +1,7 @@
 // murko-server's command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What the command line asks for.
@@ -13,6 +14,7 @@ struct ServerOptions {
     int queue = -1;                  // --queue N: replays waiting for a worker (-1: 4 a worker)
     std::string secretFile;          // --secret-file FILE: "" for the one in the data folder
     bool paceCheck = true;           // --pace-check on|off
+    int64_t issueSeed = -1;          // --issue-ticket SEED: print a ticket for it (-1: serve)
 };
 
 // Parses argv; -1 to go on, else the exit code (0 after --help or --version, 2 after a usage

@@ -48,11 +48,17 @@ static std::string Tabs(const TablePage& page) {
     return tabs + "</nav>";
 }
 
-static std::string Row(const ScoreRow& row) {
+// The web edition plays the run; its rank (and its day's table) lead it to the next one down.
+static std::string WatchLink(const ScoreRow& row, const std::string& day) {
+    return "/play/?watch=" + row.id + "&amp;rank=" + std::to_string(row.rank) +
+           (day.empty() ? "" : "&amp;daily=" + day);
+}
+
+static std::string Row(const ScoreRow& row, const std::string& day) {
     return "<tr><td class=\"n\">" + std::to_string(row.rank) + "</td><td>" +
            HtmlEscape(row.entry.name) + "</td><td class=\"n\">" + std::to_string(row.entry.score) +
            "</td><td class=\"n\">" + std::to_string(row.entry.level) + "</td><td>" +
-           TimeText(row.submittedMs).substr(0, 10) + "</td><td><a href=\"/play/?watch=" + row.id +
+           TimeText(row.submittedMs).substr(0, 10) + "</td><td><a href=\"" + WatchLink(row, day) +
            "\">watch</a></td></tr>";
 }
 
@@ -85,7 +91,7 @@ std::string RenderTablePage(const TablePage& page) {
     html +=
         "<div class=\"rows\"><table><thead><tr><th>Rank</th><th>Name</th><th>Score</th>"
         "<th>Level</th><th>Date</th><th>Run</th></tr></thead><tbody>";
-    for (const ScoreRow& row : page.rows) html += Row(row);
+    for (const ScoreRow& row : page.rows) html += Row(row, page.day);
     html += "</tbody></table></div>" + Pages(page);
     if (page.rows.empty()) html += "<p>No runs yet.</p>";
     return html + "</body></html>\n";

@@ -13,13 +13,14 @@
 #include <ctime>
 
 #include "app/script.h"
+#include "app/ticket.h"
 
-constexpr int SecretBytes = 32;            // the secret file holds this many bytes, in hex
-constexpr int PayloadBytes = 28;           // a ticket's signed bytes
-constexpr uint8_t TicketFormat = 1;        // first byte of the payload
-constexpr int64_t MsPerDay = 86400000;     // milliseconds in a day
-constexpr char KeyContext[] = "murkotkt";  // libsodium's key derivation context (8 bytes)
-static_assert(crypto_auth_KEYBYTES == TicketKeyBytes && crypto_kdf_KEYBYTES == SecretBytes);
+constexpr int SecretBytes = 32;                   // the secret file holds this many bytes, in hex
+constexpr int PayloadBytes = TicketPayloadBytes;  // a ticket's signed bytes
+constexpr int64_t MsPerDay = 86400000;            // milliseconds in a day
+constexpr char KeyContext[] = "murkotkt";         // libsodium's key derivation context (8 bytes)
+static_assert(crypto_auth_KEYBYTES == TicketKeyBytes && crypto_kdf_KEYBYTES == SecretBytes &&
+              crypto_auth_BYTES == TicketMacBytes);
 
 static void PutLe(uint8_t* at, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; i++) at[i] = uint8_t(value >> (8 * i));
@@ -112,21 +113,21 @@ Ticket NewTicket(uint32_t seed, int64_t nowMs, bool daily, int32_t day) {
 
 static void Pack(const Ticket& ticket, uint8_t* payload) {
     payload[0] = TicketFormat;
-    PutLe(payload + 1, ticket.seed, 4);
-    PutLe(payload + 5, uint64_t(ticket.issuedMs), 8);
-    PutLe(payload + 13, uint16_t(ticket.rules), 2);
-    payload[15] = ticket.daily ? 1 : 0;
-    PutLe(payload + 16, uint32_t(ticket.day), 4);
-    memcpy(payload + 20, ticket.nonce, sizeof ticket.nonce);
+    PutLe(payload + TicketSeedAt, ticket.seed, 4);
+    PutLe(payload + TicketIssuedAt, uint64_t(ticket.issuedMs), 8);
+    PutLe(payload + TicketRulesAt, uint16_t(ticket.rules), 2);
+    payload[TicketDailyAt] = ticket.daily ? 1 : 0;
+    PutLe(payload + TicketDayAt, uint32_t(ticket.day), 4);
+    memcpy(payload + TicketNonceAt, ticket.nonce, sizeof ticket.nonce);
 }
 
 static void Unpack(const uint8_t* payload, Ticket* ticket) {
-    ticket->seed = uint32_t(GetLe(payload + 1, 4));
-    ticket->issuedMs = int64_t(GetLe(payload + 5, 8));
-    ticket->rules = int(GetLe(payload + 13, 2));
-    ticket->daily = payload[15] == 1;
-    ticket->day = int32_t(uint32_t(GetLe(payload + 16, 4)));
-    memcpy(ticket->nonce, payload + 20, sizeof ticket->nonce);
+    ticket->seed = uint32_t(GetLe(payload + TicketSeedAt, 4));
+    ticket->issuedMs = int64_t(GetLe(payload + TicketIssuedAt, 8));
+    ticket->rules = int(GetLe(payload + TicketRulesAt, 2));
+    ticket->daily = payload[TicketDailyAt] == 1;
+    ticket->day = int32_t(uint32_t(GetLe(payload + TicketDayAt, 4)));
+    memcpy(ticket->nonce, payload + TicketNonceAt, sizeof ticket->nonce);
 }
 
 std::string SignTicket(const TicketKeys& keys, const Ticket& ticket) {

@@ -44,6 +44,8 @@ TEST(Config, EveryLineGoodOrToldAndSkipped) {
         {"scale", "name = value"},
         {"key-a = Space, Nope", "key names"},
         {"key-a = F12", "key names"},
+        {"scores-server = https://scores.example.org/", nullptr},
+        {"scores-server = ftp://scores.example.org", "http://HOST"},
         {std::string(511, ' '), "longer than 510"},
         {std::string("scale = 3\0 # a NUL", 19), "NUL"},
     };

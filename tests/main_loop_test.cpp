@@ -36,7 +36,8 @@ uint8_t* Begin() {
     return Panel;
 }
 void End() {}
-const HostBackend FakeClock = {Open, Close, Ticks, Idle, Poll, Props, Begin, End, Ticks, nullptr};
+const HostBackend FakeClock = {Open,  Close, Ticks, Idle,    Poll,   Props,
+                               Begin, End,   Ticks, nullptr, nullptr};
 
 // Frames run from a clock at start, until `frames` have been presented and the last asks to quit.
 struct LoopCase {

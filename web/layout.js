@@ -37,18 +37,19 @@ export function layout() {
   const portrait = vh >= vw;
   const band = touch && portrait ? Math.min(vh * 0.32, 260) : 0;
   const side = touch && !portrait ? Math.min(vw * 0.22, 220) : 0;
+  const strip = page.strip.hidden ? 0 : page.strip.offsetHeight;  // the world table's, above
   const roomW = (vw - 2 * side) * ratio;
-  const roomH = (vh - band) * ratio;
+  const roomH = (vh - band - strip) * ratio;
   const fit = Math.min(roomW / width, roomH / height);
   const scale = fit >= 1 ? Math.floor(fit) : fit;
   const w = Math.floor(width * scale);
   const h = Math.floor(height * scale);
   const left = Math.floor((vw * ratio - w) / 2);
-  const top = Math.floor((roomH - h) / 2);
+  const top = Math.floor(strip * ratio + (roomH - h) / 2);
   Object.assign(canvas.style, {left: left / ratio + 'px', top: top / ratio + 'px',
     width: w / ratio + 'px', height: h / ratio + 'px'});
   for (const [button, right] of [[fullscreen, 6], [page.settings, 48]])
-    Object.assign(button.style, {top: '6px', right: right + 'px', left: 'auto', bottom: 'auto'});
+    Object.assign(button.style, {top: strip + 6 + 'px', right: right + 'px', left: 'auto', bottom: 'auto'});
   if (touch) placeControls(portrait, (top + h) / ratio, side);
 }
 

@@ -142,7 +142,7 @@ TEST(Page, EscapesNamesAndLinksEveryRun) {
     TablePage page = {"", "2026-12-14", 100, 250, {{101, "00ff", {"<b>&'\"", 7, 2, 9}, 0}}};
     const std::string html = RenderTablePage(page);
     EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;</td>"), std::string::npos) << html;
-    EXPECT_NE(html.find("href=\"/play/?watch=00ff\""), std::string::npos);
+    EXPECT_NE(html.find("href=\"/play/?watch=00ff&amp;rank=101\""), std::string::npos);
     EXPECT_NE(html.find("href=\"/?offset=101\">more"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
 }

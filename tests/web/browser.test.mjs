@@ -2,6 +2,7 @@
 // controls, the high scores kept across a reload, offline play, and headless runs of the native
 // suite's scenarios that must end as their goldens, byte for byte. scripts/web.sh --test runs it.
 import assert from 'node:assert/strict';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import {createRequire} from 'node:module';
@@ -351,3 +352,71 @@ test('murkoHeadless plays every scenario to its golden', async () => {
   assert.deepEqual([bad.code, bad.stderr.split(':')[0]], [2, 'murko'], 'a bad seed');
   await done(page);
 });
+
+// A murko-server on 127.0.0.1 serving the site under /play/, its table in SQLite, its own secret.
+async function worldTable() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'murko-world-'));
+  const args = ['--listen', '127.0.0.1:0', '--site', SITE, '--database', `sqlite:${dir}/db`,
+    '--secret-file', `${dir}/secret`, '--pace-check', 'off', '--workers', '1'];
+  const child = spawn(env('MURKO_SERVER'), args, {env: {...process.env, TMPDIR: dir}});
+  let said = '';
+  const port = await new Promise((resolve, reject) => {
+    child.stderr.on('data', (d) => (said += d) && /127\.0\.0\.1:(\d+)\//.test(said) &&
+      resolve(/127\.0\.0\.1:(\d+)\//.exec(said)[1]));
+    child.on('exit', () => reject(new Error(said)));
+  });
+  const ticket = (seed) => execFileSync(env('MURKO_SERVER'),
+    ['--issue-ticket', seed, '--secret-file', `${dir}/secret`]).toString().trim();
+  return {url: `http://127.0.0.1:${port}`, ticket, close: () => child.kill(), dir};
+}
+
+// The game's frames counted over ms of the page's time.
+async function framesIn(page, ms) {
+  const first = (await state(page)).FrameCount;
+  await sleep(ms);
+  return (await state(page)).FrameCount - first;
+}
+
+test('under /play/ a run goes to the table it came from; ?watch= plays it back to its last picture',
+  {timeout: 180000}, async () => {
+    const world = await worldTable();
+    const start = {argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt'],
+      files: {'lost.txt': LEVEL9_LOST}};
+    const page = await openPage(world.url + '/play/',
+      {script: `window.murkoStart = ${JSON.stringify(start)};`});
+    await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
+    await page.keyboard.type('WEB', {delay: 150});
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /World table: 1st of 1/.test(
+      document.getElementById('strip-text').textContent), {timeout: 30000});
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEB<\/td>/);
+    const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
+    assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1']);  // its stderr
+    await page.browserContext().close();
+
+    const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`);
+    await waitFor(watch, (s) => s.FrameCount > 30, 'the run watched');
+    assert.match(await watch.title(), /WEB/);
+    const slow = await framesIn(watch, 1500);
+    await watch.keyboard.press('Digit4');
+    const fast = await framesIn(watch, 1500);
+    assert.ok(fast > 3 * slow && fast < 5 * slow, `4x ran ${fast} frames to 1x's ${slow}`);
+    await watch.keyboard.press('Digit8');
+    await watch.waitForFunction(() => /has ended/.test(
+      document.getElementById('strip-text').textContent), {timeout: 60000});
+    const recording = await (await fetch(`${world.url}/api/runs/${row.id}`)).text();
+    fs.writeFileSync(`${world.dir}/run.rec`, recording);
+    execFileSync(env('MURKO_NATIVE'), ['--headless', '--audio', 'nosound', '--play',
+      `${world.dir}/run.rec`, '--frames', 'end', '--screenshot', `${world.dir}/end.png`]);
+    const png = [...fs.readFileSync(`${world.dir}/end.png`)];
+    assert.equal(await watch.evaluate(async (png) => {
+      const scratch = new OffscreenCanvas(240, 320).getContext('2d');
+      scratch.drawImage(await createImageBitmap(new Blob([new Uint8Array(png)])), 0, 0);
+      const want = scratch.getImageData(0, 0, 240, 320).data;
+      const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320)
+        .data;
+      return want.filter((v, i) => v !== have[i]).length;
+    }, png), 0);
+    await done(watch);
+    world.close();
+  });
