@@ -141,6 +141,7 @@ static void LoadGame() {
 }
 
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
+    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     if (!Options.sendFile.empty()) return SendRecordingFile();

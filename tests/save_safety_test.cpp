@@ -128,10 +128,12 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
     };
     EXPECT_EQ(killed(0, SaveCallCount, 5900), 1) << "killed on the name entry";
     EXPECT_EQ(killed(-1, SaveCallSyncFolder, 0), 1) << "killed once the table was saved";
-    int save = 1;
-    for (status = SIGKILL; status != 0; save++)
+    int save = 0;
+    do {  // until a run outlives every save there is to kill
+        save++;
         for (SaveCall call : {SaveCallWrite, SaveCallSyncFolder})
             EXPECT_EQ(killed(save, call, 0), save > 1 || call != SaveCallWrite)
                 << "save " << save << " call " << call;
-    EXPECT_GT(save, 6020 / int(KeepEveryFrames) + 4) << "the beats, the level, the name, the table";
+    } while (status != 0);
+    EXPECT_GE(save, 6020 / int(KeepEveryFrames) + 4) << "the beats, the level, the name, the table";
 }
