@@ -213,15 +213,11 @@ std::string SettingValue(const char* name, const LaunchOptions& options) {
 std::string DefaultConfigPath() {
 #ifdef __EMSCRIPTEN__
     // The browser keeps the folder of the scores in its storage, and the settings beside them.
-    std::string kept = UserDataFolder();
-    return kept.empty() ? "" : kept + SettingsFileName;
+    std::string folder = UserDataFolder();
 #else
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const char* home = getenv("HOME");
-    if (config && config[0] == '/') return std::string(config) + "/murko/" + SettingsFileName;
-    if (home && home[0]) return std::string(home) + "/.config/murko/" + SettingsFileName;
-    return "";
+    std::string folder = UserConfigFolder();
 #endif
+    return folder.empty() ? "" : folder + SettingsFileName;
 }
 
 // The text between from and to without the spaces and tabs at either end.
@@ -336,8 +332,10 @@ std::string RewriteSettings(const std::string& text, const char* const* names, i
         std::string name = LineSetting(line, &span);
         for (int i = 0; i < count && !name.empty(); i++) {
             if (name != names[i]) continue;
-            const char* gap = line[span.from - 1] == '=' ? " " : "";  // "name =value" stays apart
-            line.replace(span.from, span.to - span.from, gap + SettingValue(names[i], options));
+            // "name =value" stays apart; appends: GCC 12 -O3 sees a false overlap in " " + string
+            std::string value = line[span.from - 1] == '=' ? " " : "";
+            line.replace(span.from, span.to - span.from,
+                         value.append(SettingValue(names[i], options)));
             written[size_t(i)] = true;
         }
         out += line;

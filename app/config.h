@@ -25,8 +25,8 @@ struct LaunchOptions;
 
 constexpr char SettingsFileName[] = "murko.conf";  // the settings file's name in its folder
 
-// $XDG_CONFIG_HOME/murko/murko.conf, else $HOME/.config/murko/murko.conf; "" without either. The
-// browser keeps it beside the scores, in the folder its storage keeps.
+// The settings file in the player's settings folder (UserConfigFolder); "" without one. The browser
+// keeps it beside the scores, in the folder its storage keeps.
 std::string DefaultConfigPath();
 
 // Applies one setting; false with *why set when the name is unknown or the value bad.

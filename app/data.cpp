@@ -47,10 +47,12 @@ static bool HoldsGraph(const std::string& folder) {
 }
 
 void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir,
-                        const std::string& installDir, const std::string& userFolder) {
+                        const std::string& installDir, const std::string& userFolder,
+                        bool scoresBeside) {
     std::string beside = FolderWithSlash(exeFolder);
+    std::string user = userFolder.empty() ? beside : FolderWithSlash(userFolder);
     std::string data = beside;
-    std::string scores = beside;
+    std::string scores = scoresBeside ? beside : user;
     if (!dataDir.empty()) {
         data = scores = FolderWithSlash(dataDir);
         if (!HoldsGraph(data))
@@ -58,7 +60,7 @@ void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir
     } else if (!HoldsGraph(beside) && !installDir.empty() &&
                HoldsGraph(FolderWithSlash(installDir))) {
         data = FolderWithSlash(installDir);
-        if (!userFolder.empty()) scores = FolderWithSlash(userFolder);
+        scores = user;
     }
     G.ProgramFolder = scores;
     G.SoundFolder = data + "Sound/";
@@ -77,8 +79,8 @@ static std::string InstalledDataFolder(const std::string& exeFolder) {
 
 void BuildDataPaths() {
     std::string exeFolder = HostExecutableFolder();
-    BuildDataPathsFrom(exeFolder, Options.dataDir, InstalledDataFolder(exeFolder),
-                       UserDataFolder());
+    BuildDataPathsFrom(exeFolder, Options.dataDir, InstalledDataFolder(exeFolder), UserDataFolder(),
+                       PlayerFilesBesideProgram());
 }
 
 void LoadRasterFontFile() {

@@ -12,6 +12,8 @@ void FreeResources();       // blacks out the pictures at shut-down
 
 // The folder rules behind BuildDataPaths, with every input passed in.
 // dataDir from --data ("" when not given); installDir the install prefix's data folder; userFolder
-// where an installed game keeps its scores ("" when unknown).
+// where an installed game keeps its scores ("" when unknown); scoresBeside whether a game that
+// finds its data beside the program keeps its scores there too (else in userFolder).
 void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir,
-                        const std::string& installDir, const std::string& userFolder);
+                        const std::string& installDir, const std::string& userFolder,
+                        bool scoresBeside);

@@ -16,13 +16,15 @@ static int64_t SwallowTextFrame =
     -2;                             // text typed by the key that ended a pause, before this frame
 static FILE* RecordFile = nullptr;  // where delivered events are written, or null
 
-// The frame a pump belongs to: the one just shown, or -1 before the first.
-static int32_t PumpFrame() { return int32_t(G.FrameCount) - 1; }
+// The frame a pump belongs to: the one just shown, or -1 before the first (FrameCountMax - 1 at
+// most, so it fits a script's frame number).
+static int64_t PumpFrame() { return int64_t(G.FrameCount) - 1; }
 
 // A delivered event goes into --record's file and into the session's recording.
 static void Record(const HostEvent& event) {
     ScriptEvent line;
-    if ((!RecordFile && !SessionRecorded()) || !ScriptEventFromHost(event, PumpFrame(), &line))
+    if ((!RecordFile && !SessionRecorded()) ||
+        !ScriptEventFromHost(event, int32_t(PumpFrame()), &line))
         return;
     RecordSessionEvent(line);
     if (!RecordFile) return;

@@ -29,6 +29,6 @@ void RunFrame() {
     RunScreenHandler();
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();
-    G.FrameCount++;
+    if (G.FrameCount < FrameCountMax) G.FrameCount++;
     PumpMessages(1);
 }

@@ -65,11 +65,11 @@ static const char Usage[] =
     "  --daily              play the world table's run of the day, from level 1\n"
     "  --send FILE          send a recording made with --record to the server, and exit\n"
     "  --help, --version\n"
-    "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf): a line\n"
-    "  'NAME = VALUE' for each option from --scale to --touch-buttons but --windowed and\n"
-    "  --audio, and for --scores-server ('scale = 3', 'mute = yes', 'key-a = Space, Left Ctrl'). "
-    "The settings screen\n"
-    "  writes what is changed on it into the file.\n"
+    "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
+    "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
+    "  option from --scale to --touch-buttons but --windowed and --audio, and for\n"
+    "  --scores-server ('scale = 3', 'mute = yes', 'key-a = Space, Left Ctrl'). The settings\n"
+    "  screen writes what is changed on it into the file.\n"
     "While playing: P or Esc pauses, F1 (a pad's Back) opens the settings, F11 or Alt+Enter\n"
     "  fullscreen, F12 saves a screenshot.\n";
 
@@ -184,6 +184,9 @@ int ParseOptions(int argc, char** argv) {
         long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            std::string settings = DefaultConfigPath();
+            printf("This player's settings file: %s\n",
+                   settings.empty() ? "none (no home folder)" : settings.c_str());
             return 0;
         }
         if (!strcmp(a, "--list-screens")) {

@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
 #include "core/random.h"
@@ -73,7 +74,7 @@ static void WriteHeld(FILE* f, HostEventType type, int32_t frame) {
 // A fresh stream into Text, holding size bytes of text already.
 static bool OpenSink(const char* text, size_t size) {
     if (Sink) fclose(Sink);
-    Sink = fmemopen(Text, sizeof Text, "w");
+    Sink = OpenBufferStream(Text, sizeof Text);
     if (Sink) setvbuf(Sink, nullptr, _IONBF, 0);
     if (Sink && size) fwrite(text, 1, size, Sink);
     return Sink != nullptr;
@@ -131,7 +132,7 @@ size_t PackSession(uint8_t* out, size_t room) {
     size_t size = 0;
     const char* text = SessionText(&size);
     if (!text) return 0;
-    FILE* f = fmemopen(out, room, "w");
+    FILE* f = OpenBufferStream(out, room);
     if (!f) return 0;
     fprintf(f, "%s\nserver %s\nticket %s\nbase %" PRIu32 "\nspent %d\n", PartWord, Server.c_str(),
             Ticket[0] ? Ticket : "-", Base, Spent ? 1 : 0);

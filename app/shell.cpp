@@ -16,6 +16,8 @@
 #include "app/pause.h"
 #include "app/present.h"
 #include "app/recording.h"
+#include "app/run_keeper.h"
+#include "app/screen_table.h"
 #include "app/script.h"
 #include "app/session.h"
 #include "app/settings_screen.h"
@@ -28,11 +30,12 @@
 #include "core/sound.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
+#include "screens/name_entry.h"
 
 constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must be fed from here
 
 static std::string SuspendPath;     // where a run is put away and found again; "" for nowhere
-static bool SuspendOnDisk = false;  // that file holds this session's run, taken up or saved
+static bool SuspendOnDisk = false;  // that file holds the run found there at start-up
 static FILE* NamesFile = nullptr;   // --entered-names: a line for each name entered, or null
 
 // Reads --input or --play; false (after a message) stops the program.
@@ -85,16 +88,20 @@ static void FindSuspendedRun() {
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 
-// The run found at start-up comes back where it was, with its music and the recording of its
-// session; a window shows it paused.
+// The run found at start-up comes back where it was, with its screen's music and the recording
+// of its session, muted by --mute; a window shows it paused. From now on the run is kept in the
+// suspend file.
 static void TakeUpSuspendedRun() {
-    if (!RunPending()) return;
-    size_t part = 0;
-    const uint8_t* session = PendingSessionBytes(&part);
-    TakeUpRun();
-    if (part) TakeUpSession(session, part);
-    SwitchMusic(G.GameMusic);
-    if (PauseAllowed()) PauseGame();
+    if (RunPending()) {
+        size_t part = 0;
+        const uint8_t* session = PendingSessionBytes(&part);
+        TakeUpNameEntry(TakeUpRun());
+        if (part) TakeUpSession(session, part);
+        if (Options.mute) G.SoundOn = 0;
+        SwitchMusic(ScreenMusic());
+        if (PauseAllowed() && RunInProgress()) PauseGame();
+    }
+    KeepRunsIn(SuspendPath, SuspendOnDisk);
 }
 
 // --entered-names: made afresh; false (after a message) stops the program.
@@ -135,6 +142,7 @@ static void LoadGame() {
 }
 
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
+    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     if (!Options.sendFile.empty()) return SendRecordingFile();
@@ -191,14 +199,12 @@ static bool RunDueFrame() {
     if (GamePaused()) return true;
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
     const int8_t screen = G.ScreenState;
+    SettleRunBeforeFrame();
     RunFrame();
     AdvanceSoundTime(FrameGateMs + 1);
     ReportEnteredName(screen);
     WorldTableAfterFrame(screen);
-    if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
-        ForgetRunFile(SuspendPath);
-        SuspendOnDisk = false;
-    }
+    KeepRunAfterFrame();
     return true;
 }
 
@@ -230,9 +236,7 @@ bool GameAnimationFrame(double nowMs, int speed) {
     return true;
 }
 
-void GameSuspend() {
-    if (!SuspendPath.empty() && RunInProgress()) SuspendOnDisk = SaveRunFile(SuspendPath);
-}
+void GameSuspend() { PutRunAwayNow(); }
 
 // Not due: rest until the frame (or the next picture between frames) is, waking often enough to
 // feed a mixer that needs it.
@@ -265,6 +269,7 @@ int GameStop() {
     if (GamePaused()) ResumeGame();
     AllowPause(false);
     GameSuspend();
+    StopKeeping();
     WriteRunOutputs();
     ShutdownSound();
     FreeResources();

@@ -27,9 +27,9 @@ bool GameAnimationFrame(double nowMs, int speed);
 uint32_t GameRestMs();  // how long the loop may rest before its next pass is worth making
 void GameRest();        // rests that long on the host (a pass that is due rests not at all)
 
-// A run in progress (in the game or on the level-complete screen) is put away in its suspend
-// file, to be taken up at the next start; GameStop does it too. A browser calls it whenever the
-// page may be dropped (hidden, or unloaded).
+// A run in progress (a screen the screen table counts in a run) is put away in its suspend file
+// now, to be taken up at the next start; GameStop does it too, and GameStep keeps the run there as
+// it is played. A browser calls it whenever the page may be dropped (hidden, or unloaded).
 void GameSuspend();
 
 // After the last pass: the state dump and the screenshot, sound and pictures released, the

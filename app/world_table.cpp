@@ -58,8 +58,12 @@ static const char* Server() { return Options.scoresServer.c_str(); }
 // 3402 as "3,402".
 static std::string Grouped(int64_t n) {
     std::string digits = std::to_string(n < 0 ? 0 - uint64_t(n) : uint64_t(n));
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
-    return (n < 0 ? "-" : "") + digits;
+    std::string grouped = n < 0 ? "-" : "";  // appends: GCC 12 -O3 sees false overlaps in inserts
+    for (size_t at = 0; at < digits.size(); at++) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
 }
 
 // 12 as "12th", 3 as "3rd", 11 as "11th".

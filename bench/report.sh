@@ -44,6 +44,7 @@ pace_uneven=1.0          # smooth motion: px off the game past the display's del
 latency_median_ms=16     # input to the present of the first frame that took it: median ...
 latency_worst_ms=33      # ... and worst
 smooth_cpu=1.2           # CPU of the windowed level-9 game, smooth against classic motion
+put_away_us=2000         # what the frame that puts a level-9 run away adds to it
 renderers=(software opengl opengles2)
 warmup=2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -139,6 +140,14 @@ for program in bench_screens "bench_level --benchmark_filter=GameFrame|Copy"; do
       "$(verdict "$(awk -v t="$ns" -v c="$copy" -v x="$screen_target" 'BEGIN { print t / c <= x }')")"
   done <"$work/bench.txt"
 done
+
+# The frame that puts the run away copies it; a thread packs it and waits for the disk.
+(cd "$build" && bench_medians ./bench_level --benchmark_filter=PutAway) >"$work/bench.txt"
+while read -r name ns; do
+  row "put-away on a level-9 frame" "$(awk -v t="$ns" 'BEGIN { printf "%.0f us", t / 1000 }')" \
+    "the run copied for the writer" "<= $put_away_us us" \
+    "$(verdict "$(awk -v t="$ns" -v x="$put_away_us" 'BEGIN { print t / 1000 <= x }')")"
+done <"$work/bench.txt"
 
 # PresentFrame per panel, as bench/present_ratios.sh reports it (its own copy and targets).
 "$here/present_ratios.sh" "$build/bench_present" >"$work/present.txt" || true

@@ -9,6 +9,7 @@
 #include "core/sound.h"
 #include "game/game_picture.h"
 #include "game/hero.h"
+#include "game/level.h"
 #include "game/spiders.h"
 #include "gfx/blit.h"
 
@@ -19,8 +20,8 @@ constexpr int ExitTapBottom = 16;  // ... and above this row
 // The sixth bone finishes the level wherever the hero stands.
 static void CheckLevelEnd() {
     if (G.BonesCollected != G.BonesNeeded) return;
-    G.Level++;
-    G.Score += LevelScore;
+    if (G.Level < LevelMax) G.Level++;
+    AddScore(LevelScore);
     G.ScreenState = ScreenLevelComplete;
 }
 

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "game/game_picture.h"
+#include "game/hero.h"
 
 constexpr int ViewSpan = 240;  // world pixels the normal view shows on each axis
 
@@ -88,7 +89,7 @@ static void FightOneRound() {
     if (Rand() % (G.PoisonCarried + 2) != 0) {
         int bite = Rand() % 3 + 1;
         spider.strength = int16_t(spider.strength - bite);
-        G.Score += bite;
+        AddScore(bite);
     } else {
         G.Energy = int16_t(G.Energy - (Rand() % 3 + 1));
     }

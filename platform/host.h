@@ -179,6 +179,13 @@ bool HostClaimSingleInstance();      // false when another windowed game runs (i
                                      // front)
 void HostLeaveToParent(int parent);  // in a forked child: drops the instance lock and socket,
                                      // dies with the parent (its process id)
+// Runs a trial first in a child process with its stderr silenced, for at most limitMs (a child
+// still running then is killed): true when it succeeded there, or when the system has no child
+// processes to try it in (the caller then tries it itself). A system that forks runs
+// trial(argument) in the child, which succeeds by returning 0; one that starts its children afresh
+// runs this program with childArguments (up to a nullptr), which succeeds by exiting with 0.
+bool HostTrialInChild(int (*trial)(const void* argument), const void* argument,
+                      const char* const* childArguments, int32_t limitMs);
 bool HostWritePng(const char* path, const uint16_t* rgb565, int width,
                   int height);  // a picture as PNG
 bool HostWritePngRgb(FILE* file, const uint32_t* rgb, int width,

@@ -166,7 +166,10 @@ static uint32_t Ticks() { return SDL_GetTicks(); }
 // zero with the game, so nearly every start would be seeded alike.
 static uint32_t SeedTicks() {
     timespec now = {0, 0};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+#ifdef CLOCK_BOOTTIME  // Linux's; elsewhere the monotonic clock counts from the start too
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+#endif
+        clock_gettime(CLOCK_MONOTONIC, &now);
     return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
 }
 

@@ -138,8 +138,10 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t ty
 }
 
 const char* HighlightFault(const GameGlobals& g) {
+    const int allHeld = PadUp | PadDown | PadLeft | PadRight;
     if (!Within(g.HighlightScreen, 0, ScreenCount - 1) || g.HighlightItem < 0 ||
-        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1)
+        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1 ||
+        !Within(g.HighlightHeld, 0, allHeld) || g.HighlightFrame > g.FrameCount)
         return "the pad highlight is out of range";
     return nullptr;
 }

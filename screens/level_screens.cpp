@@ -79,6 +79,7 @@ void LevelCompleteScreen() {
 }
 
 const char* SwingFault(const GameGlobals& g) {
-    return Within(g.TransitionAngle, 0, FullTurn - 1) ? nullptr
-                                                      : "the level-complete swing is out of range";
+    return Within(g.TransitionAngle, 0, FullTurn - 1) && g.TransitionAngle % SwingStep == 0
+               ? nullptr
+               : "the level-complete swing is out of range";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/frame_timer.h"
+#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
@@ -144,4 +145,13 @@ TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
         EXPECT_EQ(frames, c.frames) << c.passMs << " ms a pass";
         EXPECT_EQ(most, c.most) << c.passMs << " ms a pass";
     }
+}
+
+TEST_F(FrameLoop, TheFrameCountStopsAtItsLast) {
+    ResetLoop(1000);
+    G.ScreenState = -1;
+    G.FrameCount = FrameCountMax - 1;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(G.FrameCount, FrameCountMax);
 }

@@ -112,6 +112,12 @@ function pollPad(i, pad, old, idle) {
 }
 
 // Gamepads are read once a frame: changes go to the game as presses, releases and stick moves.
+// Whether the key (by its usage number) is one the game pauses with.
+export const pausesWith = (code) => !!bound && bound.pauseKeys.some(([k]) => k === code);
+
+// Pauses the game, or lets it go on, as a pad's Start does.
+export const togglePause = () => bound && page.game._WebPause(bound.startKey);
+
 export function pollPads() {
   const {facts} = page;
   if (!bound) return;

@@ -1,6 +1,6 @@
 // The world table in the page: the server the game plays for, the strip above the picture that
 // tells its answers and offers the daily run, and watching a run of the table (?watch=ID).
-import {usage} from './keys.js';
+import {pausesWith, togglePause, usage} from './keys.js';
 import {toggleFullscreen} from './layout.js';
 import {page} from './shared.js';
 
@@ -99,9 +99,9 @@ let current = 1;  // the watched run's speed
 
 // 0 pauses the watched run, or lets it go on; 1, 2, 4 and 8 set its speed (and let it go on).
 function speed(factor) {
-  const {game, facts} = page;
+  const {game} = page;
   if (!game) return;
-  if (factor === 0 || game._WebPaused()) game._WebPause(facts.pauseKeys[0][1]);
+  if (factor === 0 || game._WebPaused()) togglePause();
   if (factor > 0) game._WebSetSpeed(current = factor);
   for (const b of strip.controls.querySelectorAll('button'))
     b.classList.toggle('on', Number(b.dataset.speed) === (factor === 0 ? 0 : current));
@@ -112,7 +112,7 @@ function speed(factor) {
 function watchKey(e) {
   if (!page.facts || e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
   const code = usage(e.code);
-  if (e.code === 'Space' || page.facts.pauseKeys.some(([k]) => k === code)) speed(0);
+  if (e.code === 'Space' || pausesWith(code)) speed(0);
   else if (e.code in SPEEDS) speed(SPEEDS[e.code]);
   else if (code === page.facts.fullscreenKey) toggleFullscreen();
   else return;
