@@ -166,7 +166,7 @@ static const Setting Settings[] = {
     {"scale", SetScale, ScaleOf, "a whole number 1..16, or auto"},
     {"fullscreen", SetFullscreen, FullscreenOf, "yes or no"},
     {"display", SetDisplay, DisplayOf, "rgb565, rgb565-512, rotated, flipped, gray2 or gray4"},
-    {"renderer", SetRenderer, RendererOf, "software, opengl or opengles2"},
+    {"renderer", SetRenderer, RendererOf, "auto, software, opengl or opengles2"},
     {"mute", SetMute, MuteOf, "yes or no"},
     {"music-volume", SetMusicVolume, MusicVolumeOf, "a whole number 0..10"},
     {"bark", SetBark, BarkOf, "yes or no"},

@@ -28,6 +28,7 @@ struct LaunchOptions {
     bool mute = false;           // --mute: start with sound off
     std::string resumeFile;      // --resume FILE: the suspend file (a headless run has none else)
     bool noResume = false;       // --no-resume: start at the menu, the suspend file untouched
+    std::string betweenFile;     // --screenshot-between FILE: PNG of the picture half-way on
     std::string scoresServer;    // --scores-server URL: the world table's server, "" for none
     std::string ticket;          // --ticket T: a world table ticket, whose seed is played
     bool daily = false;          // --daily: the day's run, from the server

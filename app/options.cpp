@@ -26,13 +26,15 @@ static const char Usage[] =
     "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --windowed           never fullscreen\n"
     "  --display MODE       emulated panel: rgb565, rgb565-512, rotated, flipped, gray2, gray4\n"
-    "  --renderer NAME      how the window is drawn: software (default), opengl, opengles2\n"
+    "  --renderer NAME      how the window is drawn: auto (default: OpenGL where it runs on\n"
+    "                       a graphics card, else software), software, opengl, opengles2\n"
     "  --audio DRIVER       libmikmod driver: sdl, pulseaudio, alsa, nosound, wav, ...\n"
     "  --mute, --no-mute    start with sound off, or on\n"
     "  --gamepad, --no-gamepad  let gamepads press the buttons, or not\n"
     "  --music-volume N     music volume 0..10 (default 10)\n"
     "  --bark yes|no        the dog barks, or not\n"
-    "  --motion MODE        smooth (in-between pictures, the default) or classic\n"
+    "  --motion MODE        smooth (the default: pictures between frames at the display's\n"
+    "                       rate) or classic (the game's frames only)\n"
     "  --key-up KEYS, --key-down KEYS, --key-left KEYS, --key-right KEYS, --key-a KEYS,\n"
     "  --key-pause KEYS     keyboard keys of a button or of the pause: up to four SDL key\n"
     "                       names, comma-separated ('Space,Left Ctrl')\n"
@@ -54,6 +56,7 @@ static const char Usage[] =
     "  --frames N           stop after N frames ('end': once the script's last event is seen)\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
+    "  --screenshot-between FILE  write the picture half-way to the next frame as PNG\n"
     "  --list-screens       print each screen's number, name and pages, and exit\n"
     "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
     "  --scores-server URL  take part in the world table at URL (http://HOST:PORT): play its\n"
@@ -111,7 +114,7 @@ static bool ValueTaken(const char* option) {
     static const char* const Taking[] = {
         "--data",   "--audio",         "--seed",   "--input",      "--record",
         "--resume", "--play",          "--frames", "--dump-state", "--screenshot",
-        "--config", "--entered-names", "--ticket", "--send"};
+        "--config", "--entered-names", "--ticket", "--send",       "--screenshot-between"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
@@ -230,6 +233,8 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.dumpFile);
         else if (!strcmp(a, "--screenshot"))
             value(&Options.screenshotFile);
+        else if (!strcmp(a, "--screenshot-between"))
+            value(&Options.betweenFile);
         else if (!strcmp(a, "--entered-names"))
             value(&Options.namesFile);
         else if (!strcmp(a, "--ticket"))

@@ -50,7 +50,7 @@ static const char* const PadSettings[HostBoundButtons] = {"pad-up",    "pad-down
                                                           "pad-right", "pad-a",    "pad-pause"};
 static const char* const MotionNames[] = {"SMOOTH", "CLASSIC"};       // MotionMode order
 static const char* const SizeNames[] = {"SMALL", "MEDIUM", "LARGE"};  // HostTouchSize order
-constexpr int RendererCount = 3;                                      // software, opengl, opengles2
+constexpr int RendererCount = RendererAuto + 1;                       // software .. auto
 
 static int BoundOf(SettingsItem item) { return item - ItemBindUp; }
 static SettingsItem BindingItem(int bound) { return SettingsItem(ItemBindUp + bound); }

@@ -11,6 +11,7 @@
 #include "app/frame_timer.h"
 #include "app/input_events.h"
 #include "app/main_loop.h"
+#include "app/motion.h"
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/present.h"
@@ -190,14 +191,12 @@ static void StepPaused() {
     ResumeGame();
 }
 
-bool GameStep() {
-    UpdateSound();
-    if (GamePaused()) {
-        StepPaused();
-        return true;
-    }
-    if (FrameElapsedMs() <= FrameGateMs) return true;
+// A frame that is due: the input that came since the last present, then the frame, unless that
+// input paused the game (true) or the run is over (false).
+static bool RunDueFrame() {
     StartFrameTimer();
+    PumpMessages(0);
+    if (GamePaused()) return true;
     if (G.QuitRequested == 1 || FrameLimitReached()) return false;
     const int8_t screen = G.ScreenState;
     SettleRunBeforeFrame();
@@ -209,14 +208,43 @@ bool GameStep() {
     return true;
 }
 
+bool GameStep() {
+    UpdateSound();
+    if (GamePaused()) {
+        StepPaused();
+        return true;
+    }
+    if (FrameElapsedMs() <= FrameGateMs) {
+        ShowBetweenWhenDue();
+        return true;
+    }
+    return RunDueFrame();
+}
+
+static FrameClock PageClock = {-1, FrameGateMs + 1};  // the page's clock: the first frame is due
+
+bool GameAnimationFrame(double nowMs, int speed) {
+    UpdateSound();
+    if (GamePaused()) {
+        StepPaused();
+        PageClock = FrameClock{-1, 0};  // going on, the next frame is a whole frame away
+        return true;
+    }
+    for (int due = FramesOwed(&PageClock, nowMs, speed); due > 0 && !GamePaused(); due--)
+        if (!RunDueFrame()) return false;
+    ShowBetweenNow(PageClock.owedMs / (FrameGateMs + 1));
+    return true;
+}
+
 void GameSuspend() { PutRunAwayNow(); }
 
-// Not due: rest until the frame is, waking often enough to feed a mixer that needs it.
+// Not due: rest until the frame (or the next picture between frames) is, waking often enough to
+// feed a mixer that needs it.
 uint32_t GameRestMs() {
     if (GamePaused()) return SoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
     int32_t elapsed = FrameElapsedMs();
     if (elapsed > FrameGateMs) return 0;
-    uint32_t due = uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed);
+    uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed));
     return SoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
 }
 
@@ -232,6 +260,8 @@ static void WriteRunOutputs() {
     if (!Options.screenshotFile.empty() &&
         !HostWritePng(Options.screenshotFile.c_str(), G.BackBuffer, ScreenWidth, ScreenHeight))
         fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.screenshotFile.c_str());
+    if (!Options.betweenFile.empty() && !WriteBetweenPng(Options.betweenFile.c_str()))
+        fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.betweenFile.c_str());
 }
 
 int GameStop() {

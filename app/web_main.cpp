@@ -1,11 +1,9 @@
 // murko in the browser: the page's animation frames step the game; a headless run loops at once.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <string>
 
 #include "app/config.h"
-#include "app/frame_timer.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/pause.h"
@@ -23,31 +21,19 @@
 #include "platform/web_host.h"
 #include "screens/score_file.h"
 
-constexpr int SpeedMax = 8;                 // the fastest a watched run goes
-constexpr double StepMs = FrameGateMs + 1;  // the game's time one frame takes
+constexpr int SpeedMax = 8;  // the fastest a watched run goes
 
-static bool Running = false;   // the page's loop steps the game
-static int Speed = 1;          // frames of the game a frame's time runs (watching: 2, 4 or 8)
-static double OwedMs = 0;      // the game's time owed at Speed, not yet run as frames
-static double LastStepMs = 0;  // when the page last stepped, by its clock
+static bool Running = false;    // the page's loop steps the game
+static int Speed = 1;           // game frames a frame's time runs (watching: 2, 4 or 8)
+static uint32_t FramesRun = 0;  // game frames the page's loop has run
 
-// At speed the game's clock moves on a frame at a time, as many as the page's time at Speed owes
-// (a stalled page catches up a few frames at most); false once the run is over.
-static bool StepAtSpeed() {
-    double now = emscripten_get_now();
-    OwedMs = std::min(OwedMs + (now - LastStepMs) * Speed, 2 * SpeedMax * StepMs);
-    LastStepMs = now;
-    if (Speed == 1) return GameStep();
-    for (double clock = WebClockMs(); OwedMs >= StepMs; OwedMs -= StepMs) {
-        WebClockTo(clock += StepMs);
-        if (!GameStep()) return false;
-    }
-    return true;
-}
-
-// One animation frame of the page. Once the run is over the page is told its exit code.
+// One animation frame of the page: the frames the game's clock owes and the picture between
+// frames. Once the run is over the page is told its exit code.
 static void Step() {
-    if (StepAtSpeed()) return;
+    const uint32_t before = G.FrameCount;
+    const bool goesOn = GameAnimationFrame(emscripten_get_now(), Speed);
+    FramesRun += G.FrameCount - before;
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     Running = false;
     int code = GameStop();
@@ -115,6 +101,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
     return facts.c_str();
 }
 
+// The game frames run so far by the page's loop, for the page's murkoFrames.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t WebFrames() { return FramesRun; }
+
 // The page's keys type letters, not commands, while the player's name is being entered.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return ScreenTakesText(); }
 
@@ -132,8 +121,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebLookedAway() {
 // A watched run goes at 1, 2, 4 or 8 times the game's speed.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSetSpeed(int speed) {
     Speed = speed < 1 ? 1 : speed > SpeedMax ? SpeedMax : speed;
-    OwedMs = 0;
-    LastStepMs = emscripten_get_now();
 }
 
 // Whether the game is paused (a watched run's pause button shows it).

@@ -13,7 +13,6 @@
 #include "game/spiders.h"
 #include "gfx/blit.h"
 
-constexpr int ExitIconX = 224;  // exit icon over the top-right corner of the view
 constexpr int ExitTapLeft =
     224;  // a tap right of this column and above ExitTapBottom leaves the run
 constexpr int ExitTapBottom = 16;  // ... and above this row

@@ -6,6 +6,7 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "game/drawn.h"
 
 constexpr int FrameChangeTimer = 4;  // walk picture changes when the timer reaches this
 
@@ -13,15 +14,15 @@ constexpr int FrameChangeTimer = 4;  // walk picture changes when the timer reac
 // HeroDown.
 static const int16_t FirstFrame[HeroDown + 1] = {0, 0, 6, 2, 4};
 
-static int16_t Follow(int camera, int hero) {
+int16_t FollowCamera(int camera, int hero) {
     if (camera + CameraNear > hero) camera = hero - CameraNear;
     if (camera + CameraFar < hero) camera = hero - CameraFar;
     return int16_t(camera);
 }
 
 void FollowHero() {
-    G.CameraX = Follow(G.CameraX, G.HeroX);
-    G.CameraY = Follow(G.CameraY, G.HeroY);
+    G.CameraX = FollowCamera(G.CameraX, G.HeroX);
+    G.CameraY = FollowCamera(G.CameraY, G.HeroY);
 }
 
 void AnimateHero() {
@@ -70,6 +71,7 @@ static void TryPickup(int cx, int cy) {
     } else {
         return;
     }
+    NoteTaken(cx * MazeStride + cy, cell);
     cell = CellTaken;
 }
 

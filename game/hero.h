@@ -15,6 +15,7 @@ constexpr int32_t ScoreMax = INT32_MAX;  // the score stops counting here
 
 void AddScore(int points);  // points (0 or more) onto the score, which stops at ScoreMax
 
-void FollowHero();   // camera: the hero's box stays 80 to 140 pixels inside the view on both axes
-void AnimateHero();  // the walk picture changes every fourth frame while the hero walks
+void FollowHero();  // camera: the hero's box stays 80 to 140 pixels inside the view on both axes
+int16_t FollowCamera(int camera, int hero);  // the camera on one axis once it follows the hero
+void AnimateHero();      // the walk picture changes every fourth frame while the hero walks
 void HeroStepAndKeys();  // one 2-pixel step, then the direction keys and the map key

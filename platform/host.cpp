@@ -20,10 +20,11 @@ void HostEndDraw() {
     NoteFrameShown();
 }
 
-static const char* const RendererNames[] = {"software", "opengl", "opengles2"};  // enum order
+static const char* const RendererNames[] = {"software", "opengl", "opengles2",
+                                            "auto"};  // enum order
 
 bool HostParseRenderer(const char* name, HostRenderer* renderer) {
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i <= RendererAuto; i++)
         if (!strcmp(name, RendererNames[i])) {
             *renderer = HostRenderer(i);
             return true;
@@ -35,6 +36,16 @@ const char* HostRendererName(HostRenderer renderer) { return RendererNames[rende
 
 void HostSetOverlay(bool on) {
     if (Active->overlay) Active->overlay(on);
+}
+
+bool HostShowsBetween() { return Active->showBetween != nullptr; }
+
+void HostShowBetween(const BetweenScene& scene, double fraction) {
+    if (Active->showBetween) Active->showBetween(scene, fraction);
+}
+
+HostDisplayTiming HostGetDisplayTiming() {
+    return Active->displayTiming ? Active->displayTiming() : HostDisplayTiming{1000.0 / 60, false};
 }
 
 HostOffers HostOffersNow() { return Active->offers ? Active->offers() : HostOffers{}; }

@@ -59,19 +59,28 @@ enum HostDisplayMode {
     DisplayGray4
 };
 
+struct BetweenScene;  // a step from one frame to the next (platform/between.h)
+
+// How the window's display takes pictures: every refreshMs, waiting for its refresh on each
+// present or not.
+struct HostDisplayTiming {
+    double refreshMs;  // time from one refresh of the display to the next
+    bool waits;        // a present waits for the next refresh (and so paces the loop)
+};
+
 struct HostDisplayProperties {
     int32_t bpp;     // 2, 4 or 16
     int32_t xPitch;  // bytes between horizontally adjacent pixels
     int32_t yPitch;  // bytes between vertically adjacent pixels
 };
 
-// How the window draws the picture: SDL's software renderer straight into the window (the
-// default: it starts at once and stays small where OpenGL runs on a software rasteriser), or one
-// of SDL's OpenGL renderers.
-enum HostRenderer { RendererSoftware, RendererOpenGl, RendererOpenGles2 };
+// How the window draws the picture: SDL's software renderer straight into the window (it starts at
+// once and stays small where OpenGL runs on a software rasteriser), one of SDL's OpenGL renderers,
+// or (the default) OpenGL where it runs on a graphics card and the software renderer elsewhere.
+enum HostRenderer { RendererSoftware, RendererOpenGl, RendererOpenGles2, RendererAuto };
 
 bool HostParseRenderer(const char* name, HostRenderer* renderer);  // "software", "opengl", ...
-const char* HostRendererName(HostRenderer renderer);               // SDL's name for it
+const char* HostRendererName(HostRenderer renderer);  // SDL's name for it ("auto" for the choice)
 
 constexpr int HostBoundButtons = 6;   // what the player binds: up, down, left, right, A, pause
 constexpr int HostKeysPerButton = 4;  // keyboard keys one of them may have
@@ -79,12 +88,12 @@ constexpr int HostScaleMax = 16;      // the largest window scale
 enum HostTouchSize : int8_t { TouchSmall, TouchMedium, TouchLarge };  // the touch buttons' sizes
 
 struct HostConfig {
-    HostDisplayMode display;                   // emulated panel
-    int scale;                                 // window scale, 0 = largest that fits
-    bool fullscreen;                           // start in desktop fullscreen
-    bool windowed;                             // never fullscreen (wins over fullscreen)
-    bool gamepad = true;                       // gamepads press the buttons
-    HostRenderer renderer = RendererSoftware;  // how the window is drawn
+    HostDisplayMode display;               // emulated panel
+    int scale;                             // window scale, 0 = largest that fits
+    bool fullscreen;                       // start in desktop fullscreen
+    bool windowed;                         // never fullscreen (wins over fullscreen)
+    bool gamepad = true;                   // gamepads press the buttons
+    HostRenderer renderer = RendererAuto;  // how the window is drawn
     int16_t keys[HostBoundButtons][HostKeysPerButton] =
         {};  // scancodes per button, 0 unused; none: the usual keys
     int8_t pads[HostBoundButtons] = {-1, -1, -1, -1, -1, -1};  // pad button of each; -1: the usual
@@ -124,6 +133,10 @@ struct HostBackend {
     bool (*configure)(const HostConfig& config) = nullptr;  // applies a changed config at once
     void (*capture)(bool on) = nullptr;  // while on, keys and pad buttons are reported, not pressed
     void (*note)(const char* text, const char* table) = nullptr;  // see HostNote; null: nowhere
+    // The picture a fraction of the way from the last frame to the next (null: a host that shows
+    // the frames alone).
+    void (*showBetween)(const BetweenScene& scene, double fraction) = nullptr;
+    HostDisplayTiming (*displayTiming)() = nullptr;  // how the display takes pictures; null: 60 Hz
 };
 
 const HostBackend* HeadlessBackend();  // no window, a virtual clock
@@ -150,6 +163,9 @@ void HostCapture(bool on);  // keys and pad buttons reported as bind events whil
 // title, the page's strip); table is the path of the server's table it concerns ("/", "/?daily=
 // DAY"), or "".
 void HostNote(const char* text, const char* table);
+bool HostShowsBetween();  // the host shows pictures between frames
+void HostShowBetween(const BetweenScene& scene, double fraction);  // one, a fraction of the way
+HostDisplayTiming HostGetDisplayTiming();                          // how the display takes pictures
 
 // Files and folders.
 std::string HostExecutableFolder();  // folder of the running executable, with trailing '/'

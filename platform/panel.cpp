@@ -91,6 +91,15 @@ static ptrdiff_t Offset2(HostDisplayProperties p, int x, int y) {
     return y * rowPitch + x / 4;
 }
 
+// Grey level 0..15 of a pixel on the 4-bit panel: (R + G + B) >> 3, unweighted.
+static uint32_t Level4(uint16_t p) { return ((p >> 11) + ((p >> 5) & 63) + (p & 31)) >> 3; }
+
+uint32_t PanelShownColour(HostDisplayMode mode, uint16_t pixel) {
+    int bpp = Layouts[mode].props.bpp;
+    if (bpp == 2) return Grey(pixel >> 14, 3);
+    return bpp == 4 ? Grey(Level4(pixel), 15) : Rgb565ToRgb(pixel);
+}
+
 static uint32_t DecodePixel(const uint8_t* base, HostDisplayProperties p, int x, int y) {
     if (p.bpp == 16) {
         uint16_t v;

@@ -16,3 +16,5 @@ void PanelDecode(uint32_t* rgb);          // the panel as 240 x 320 portrait 0xR
 bool PanelParseMode(const char* name, HostDisplayMode* mode);  // "rgb565", "rotated", ...
 const char* PanelModeName(HostDisplayMode mode);               // the name PanelParseMode takes
 constexpr int PanelModes = 6;                                  // kinds of panel
+uint32_t PanelShownColour(HostDisplayMode mode,
+                          uint16_t pixel);  // what a back-buffer pixel shows as, 0xRRGGBB

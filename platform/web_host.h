@@ -2,8 +2,3 @@
 #pragma once
 
 void WebQueueLookedAway();  // the tab was hidden: every button lets go, and the focus is lost
-
-// The game's clock, which a run watched at 2x, 4x or 8x moves on by whole frames: it goes on from
-// where it was set, at the page's pace.
-double WebClockMs();
-void WebClockTo(double ms);

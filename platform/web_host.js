@@ -1,10 +1,12 @@
 // The browser's backend, its JavaScript half: what web_host.cpp asks of the page.
 mergeInto(LibraryManager.library, {
-  // Shows a picture of width x height pixels of R, G, B, A bytes on the page's canvas. SDL's Web
+  // Shows rows top .. top + rows - 1 of a picture of width x height pixels (the game's size, or a
+  // whole multiple of it) of R, G, B, A bytes on the page's canvas. SDL's Web
   // Audio output, which plays the sound, needs the two functions named here from the library.
   WebShowPicture__deps: ['$autoResumeAudioContext', '$dynCall'],
-  WebShowPicture: function (rgba, width, height) {
-    if (Module['murkoShow']) Module['murkoShow'](HEAPU8.subarray(rgba, rgba + width * height * 4));
+  WebShowPicture: function (rgba, width, height, top, rows) {
+    if (Module['murkoShow'])
+      Module['murkoShow'](HEAPU8.subarray(rgba, rgba + width * rows * 4), width, height, top, rows);
   },
 
   // A line from the world table for the page's strip, with the path of the table it concerns.

@@ -50,7 +50,7 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
         {ItemScale, StepBack, "scale", "2"},
         {ItemFullscreen, StepRound, "fullscreen", "yes"},
         {ItemPanel, StepBack, "display", "gray4"},
-        {ItemRenderer, StepOn, "renderer", "opengl"},
+        {ItemRenderer, StepBack, "renderer", "opengles2"},
         {ItemGamepad, StepRound, "gamepad", "no"},
         {ItemTouchSide, StepRound, "touch-side", "right"},
         {ItemTouchSize, StepOn, "touch-size", "large"},
@@ -96,7 +96,7 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
     EXPECT_EQ(t["murko.conf"],
               "# mine\nscale = 2   # laptop\r\nmystery = 1\nmotion= classic\nmute = yes\n"
               "music-volume = 10\nbark = no\nfullscreen = yes\ndisplay = gray4\n"
-              "renderer = opengl\ngamepad = yes\ntouch-side = right\ntouch-size = large\n"
+              "renderer = opengles2\ngamepad = yes\ntouch-side = right\ntouch-size = large\n"
               "touch-buttons = no\nkey-up = Up\nkey-down = Down\nkey-a = Space, Return, Z, "
               "Left Ctrl\nkey-pause = P\npad-a = Pad South\npad-pause = Pad Start\n"
               "pad-up = Pad Up\npad-down = Pad Down\nkey-left = Left\npad-left = Pad Left\n"

@@ -4,23 +4,38 @@
 import {page} from './shared.js';
 
 const SIZES = [0.75, 1, 1.25];  // the touch buttons' sizes: small, medium, large
-let picture = null;  // the canvas's pixels, the game's size
+let picture = null;  // the canvas's pixels: the game's size, or a whole multiple of it
+let part = null;  // rows of the canvas's pixels, for a picture between frames
 let touchSettings = {right: false, size: 1, shown: true};  // as the game's settings have them
+
+// A canvas of width x height pixels, and the pixels it is drawn from.
+function sizeCanvas(width, height) {
+  page.canvas.width = width;
+  page.canvas.height = height;
+  picture = page.canvas.getContext('2d').createImageData(width, height);
+}
 
 // Sizes the canvas as the game's picture; the touch controls show from now on, when there is
 // a picture to place them by.
 export function setUpPicture() {
-  const {width, height} = page.facts;
-  page.canvas.width = width;
-  page.canvas.height = height;
-  picture = page.canvas.getContext('2d').createImageData(width, height);
+  sizeCanvas(page.facts.width, page.facts.height);
   document.body.classList.add('ready');
 }
 
-// One frame of the game, R, G, B, A bytes a pixel.
-export function show(rgba) {
-  picture.data.set(rgba);
-  page.canvas.getContext('2d').putImageData(picture, 0, 0);
+// Rows top .. top + rows - 1 of a picture of the game, R, G, B, A bytes a pixel: a frame, or the
+// moving part of one between two frames at the scale the game was told (tellScale).
+export function show(rgba, width, height, top, rows) {
+  if (width !== picture.width || height !== picture.height) sizeCanvas(width, height);
+  const context = page.canvas.getContext('2d');
+  if (rows === height) {
+    picture.data.set(rgba);
+    context.putImageData(picture, 0, 0);
+  } else {
+    if (!part || part.width !== width || part.height !== rows)
+      part = context.createImageData(width, rows);
+    part.data.set(rgba);
+    context.putImageData(part, 0, top);
+  }
   if (window.murkoFirstFrameMs === undefined) window.murkoFirstFrameMs = performance.now();
 }
 
@@ -44,6 +59,8 @@ export function layout() {
   const scale = fit >= 1 ? Math.floor(fit) : fit;
   const w = Math.floor(width * scale);
   const h = Math.floor(height * scale);
+  page.scale = Math.max(1, Math.floor(scale));
+  tellScale();
   const left = Math.floor((vw * ratio - w) / 2);
   const top = Math.floor(strip * ratio + (roomH - h) / 2);
   Object.assign(canvas.style, {left: left / ratio + 'px', top: top / ratio + 'px',
@@ -51,6 +68,11 @@ export function layout() {
   for (const [button, right] of [[fullscreen, 6], [page.settings, 48]])
     Object.assign(button.style, {top: strip + 6 + 'px', right: right + 'px', left: 'auto', bottom: 'auto'});
   if (touch) placeControls(portrait, (top + h) / ratio, side);
+}
+
+// The game makes its pictures between frames as fine as the page shows them.
+export function tellScale() {
+  if (page.game) page.game._WebSetScale(page.scale);
 }
 
 // The d-pad and the A button: under the picture's bottom edge, or in the side bands; the d-pad on

@@ -62,6 +62,7 @@ function start() {
     if (!sound.canPlay()) argv.push('--audio', 'nosound');
     writeFiles(m.FS, '/play', files);
     page.game = m;
+    layout.tellScale();
     m.callMain(argv);
     if ('serviceWorker' in navigator && location.protocol !== 'file:')
       navigator.serviceWorker.register('sw.js')

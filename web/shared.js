@@ -4,6 +4,7 @@ const element = (id) => document.getElementById(id);
 export const page = {
   game: null,  // the game being played, once it is loaded
   facts: null,  // what the game tells the page (its WebFacts): size, keys, buttons, storage
+  scale: 1,  // device pixels a picture pixel has on the page (a whole number, at least 1)
   canvas: element('screen'),  // the picture
   dpad: element('dpad'),  // the touch d-pad
   abutton: element('abutton'),  // the touch A button

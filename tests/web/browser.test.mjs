@@ -112,8 +112,10 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
     const scratch = new OffscreenCanvas(240, 320).getContext('2d');
     scratch.drawImage(await createImageBitmap(new Blob([run.files['m.png']])), 0, 0);
     const want = scratch.getImageData(0, 196, 220, 107).data;
-    const have = document.getElementById('screen').getContext('2d')
-      .getImageData(0, 196, 220, 107).data;
+    const shown = new OffscreenCanvas(240, 320).getContext('2d');  // the canvas, at 240 x 320
+    shown.imageSmoothingEnabled = false;
+    shown.drawImage(document.getElementById('screen'), 0, 0, 240, 320);
+    const have = shown.getImageData(0, 196, 220, 107).data;
     // The PNG and the canvas widen RGB565 to eight bits alike: every byte is the same.
     return want.filter((v, i) => v !== have[i]).length;
   }), 0);
@@ -129,6 +131,35 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
     await padButton(page, b, true);
     return () => padButton(page, b, false);
   });
+  await done(page);
+});
+
+// Level 1 walked up and back down: the page keeps the game's 32.26 frames a second (a 60 Hz page
+// used to give it 30), and shows pictures between them: the canvas changes more often than that.
+test('frames come at the game\'s own speed, and pictures between them', async () => {
+  const walk = '2 tap 100 200\n5 tap 100 40\n20 down up\n70 up up\n71 down down\n120 up down\n';
+  const start = {argv: ['--seed', '9', '--input', 'walk.txt'], files: {'walk.txt': walk}};
+  const page = await openPage(server.url,
+    {script: `window.murkoStart = ${JSON.stringify(start)};`});
+  await waitFor(page, (s) => s.ScreenState === 0 && s.FrameCount > 25, 'the walk');
+  const [frames, changes] = await page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const first = window.murkoFrames(), end = performance.now() + 3000;
+    let changes = 0, last = -1;
+    const look = () => {
+      const pixels = new Uint32Array(canvas.getContext('2d')
+        .getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      let sum = 0;
+      for (let i = 0; i < pixels.length; i += 7) sum = (sum * 31 + pixels[i]) >>> 0;
+      changes += sum !== last;
+      last = sum;
+      if (performance.now() < end) requestAnimationFrame(look);
+      else resolve([window.murkoFrames() - first, changes]);
+    };
+    requestAnimationFrame(look);
+  }));
+  assert.ok(frames >= 93 && frames <= 100, `${frames} frames in 3 s`);
+  assert.ok(changes > frames * 1.3, `the canvas changed ${changes} times in ${frames} frames`);
   await done(page);
 });
 
