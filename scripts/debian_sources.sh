@@ -1,6 +1,7 @@
 # What scripts/web.sh and scripts/windows.sh share: Debian packages installed when missing, and the
 # sources of the libraries fetched from Debian's archive with apt-get source. Sourced, not run: the
-# caller sets $out (its build folder) and defines say().
+# caller sets $out (its build folder) and $cache_home (where built libraries are kept between
+# builds), and defines say(), deps_key() (what the libraries are built from) and build_deps().
 
 # Installs the named Debian packages that are missing.
 need() {
@@ -58,3 +59,34 @@ fetch_sources() {
 
 # The unpacked folder of a source package.
 source_dir() { find "$out/deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
+
+# The libraries in $out/deps/prefix: kept there while their recipe (deps_key) is the same, else
+# taken from the cache, else built (build_deps) and cached.
+deps() {
+  fetch_sources
+  local key
+  key=$(deps_key)
+  prefix=$out/deps/prefix
+  [ "$(cat "$prefix/.key" 2>/dev/null)" = "$key" ] && return 0
+  if [ -f "$cache_home/deps-$key/.key" ]; then
+    say "taking the libraries from $cache_home/deps-$key"
+    rm -rf "$prefix"
+    cp -a "$cache_home/deps-$key" "$prefix"
+    return 0
+  fi
+  local t0
+  t0=$(date +%s)
+  # A half-done build of the same recipe goes on where it stopped; another starts afresh.
+  if [ "$(cat "$out/deps/build/.key" 2>/dev/null)" != "$key" ]; then
+    rm -rf "$out/deps/build" "$prefix"
+    mkdir -p "$out/deps/build"
+    echo "$key" > "$out/deps/build/.key"
+  fi
+  build_deps
+  echo "$key" > "$prefix/.key"
+  say "libraries built in $(( $(date +%s) - t0 )) s"
+  mkdir -p "$cache_home"
+  rm -rf "$cache_home"/deps-*
+  cp -a "$prefix" "$cache_home/deps-$key.part" &&
+    mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
+}

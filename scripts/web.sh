@@ -73,34 +73,6 @@ build_deps() {
     -DSDL_INCLUDE_DIR="$prefix/include/SDL2" -DSDL_LIBRARY="$prefix/lib/libSDL2.a"
 }
 
-deps() {
-  fetch_sources
-  local key
-  key=$(deps_key)
-  prefix=$out/deps/prefix
-  [ "$(cat "$prefix/.key" 2>/dev/null)" = "$key" ] && return 0
-  if [ -f "$cache_home/deps-$key/.key" ]; then
-    say "taking the WebAssembly libraries from $cache_home/deps-$key"
-    rm -rf "$prefix"
-    cp -a "$cache_home/deps-$key" "$prefix"
-    return 0
-  fi
-  local t0
-  t0=$(date +%s)
-  # A half-done build of the same recipe goes on where it stopped; another starts afresh.
-  if [ "$(cat "$out/deps/build/.key" 2>/dev/null)" != "$key" ]; then
-    rm -rf "$out/deps/build" "$prefix"
-    mkdir -p "$out/deps/build"
-    echo "$key" > "$out/deps/build/.key"
-  fi
-  build_deps
-  echo "$key" > "$prefix/.key"
-  say "libraries built in $(( $(date +%s) - t0 )) s"
-  mkdir -p "$cache_home"
-  rm -rf "$cache_home"/deps-*
-  cp -a "$prefix" "$cache_home/deps-$key.part" && mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
-}
-
 # The desktop tools draw the pictures and write the music (and the program the test compares with,
 # and, for the test, the world table's server that serves the site).
 native() {
