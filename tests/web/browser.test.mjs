@@ -213,9 +213,12 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     const dpadRight = () => page.waitForFunction(
       () => document.getElementById('dpad').getBoundingClientRect().left > 180);
     const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 34 + 16 * row));
-    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values.
+    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values,
+    // on a canvas that may hold the picture at a larger scale.
     const boxShown = (on) => page.waitForFunction((on) => {
-      const d = document.getElementById('screen').getContext('2d').getImageData(228, 160, 1, 1);
+      const canvas = document.getElementById('screen');
+      const k = canvas.width / 240;
+      const d = canvas.getContext('2d').getImageData(228 * k, 160 * k, 1, 1);
       return d.data.slice(0, 3).every((v) => v === 255) === on;
     }, {}, on);
     await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
@@ -409,8 +412,9 @@ async function framesIn(page, ms) {
 }
 
 test('under /play/ a run goes to the table it came from; ?watch= plays it back to its last picture',
-  {timeout: 180000}, async () => {
+  {timeout: 180000}, async (t) => {
     const world = await worldTable();
+    t.after(world.close);  // a failed check must not leave the server holding the test open
     const start = {argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt'],
       files: {'lost.txt': LEVEL9_LOST}};
     const page = await openPage(world.url + '/play/',
@@ -444,10 +448,11 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
       const scratch = new OffscreenCanvas(240, 320).getContext('2d');
       scratch.drawImage(await createImageBitmap(new Blob([new Uint8Array(png)])), 0, 0);
       const want = scratch.getImageData(0, 0, 240, 320).data;
-      const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320)
-        .data;
+      const shown = new OffscreenCanvas(240, 320).getContext('2d');  // the canvas, at 240 x 320
+      shown.imageSmoothingEnabled = false;
+      shown.drawImage(document.getElementById('screen'), 0, 0, 240, 320);
+      const have = shown.getImageData(0, 0, 240, 320).data;
       return want.filter((v, i) => v !== have[i]).length;
     }, png), 0);
     await done(watch);
-    world.close();
   });
