@@ -1,8 +1,10 @@
 // Storage: the game's two files, its scores and its suspended run, live in IndexedDB (in the
 // database and records emscripten's IDBFS keeps): read into the game's folder before it starts,
 // handed back after each save and when the page may be dropped. Tabs of one site share them: one
-// writes at a time (a Web Lock), a score table goes in merged with the one stored there, and a run
-// leaves IndexedDB only by the tab that stored it or took it up.
+// writes at a time (a Web Lock), a score table goes in merged with the one stored there, a run
+// leaves IndexedDB only by the tab that stored it or took it up, and a run another open tab is
+// playing is neither taken up nor written over by a save of the game's own (only by a tab that is
+// being hidden or left, which must put its run away).
 import {page, tell} from './shared.js';
 
 let game = null;  // the game whose folder is kept
@@ -10,8 +12,33 @@ let db = null;  // the folder's database, once open
 let stamp = 0;  // the folder's last change that was handed over
 let queued = false;  // a handing-over waits for the lock
 let told = false;  // the player has been told the scores cannot be kept
+let replacing = false;  // the handing-over waiting may write over another open tab's run
 const known = {};  // each kept file as this tab last read it from IndexedDB or wrote it there
 const FILE_MODE = 0o100600;  // a regular file of the player's, as IDBFS records a file's mode
+const LIVE = 'murko live ';  // the lock each tab holds while it is open, followed by its name
+const tab = tabName();  // this tab's name, written with the runs it stores
+
+// A name for this tab, kept over a reload (the tab's own session storage), so that the run it
+// stored before is its own again.
+function tabName() {
+  const made = String(Math.random()).slice(2);
+  try {
+    const name = sessionStorage.getItem('murko tab') || made;
+    sessionStorage.setItem('murko tab', name);
+    return name;
+  } catch (error) {
+    return made;
+  }
+}
+
+// The locks held now: the open tabs' among them (none where the browser has no locks).
+async function heldLocks() {
+  return new Set(navigator.locks ? (await navigator.locks.query()).held.map((l) => l.name) : []);
+}
+
+// Whether a stored file is a run another open tab is playing now.
+const playedElsewhere = (name, entry, held) => name === page.facts.kept[1] &&
+  !!entry && !!entry.tab && entry.tab !== tab && held.has(LIVE + entry.tab);
 
 // The game's folder, as the file system names it (no slash at the end).
 const folder = () => page.facts.folder.replace(/\/+$/, '');
@@ -22,7 +49,7 @@ const same = (a, b) => a === b ||
   (!!a && !!b && a.length === b.length && a.every((byte, i) => byte === b[i]));
 // A record's bytes when it holds a file, else null.
 const contents = (entry) => (entry && entry.contents instanceof Uint8Array ? entry.contents : null);
-const record = (bytes) => ({timestamp: new Date(), mode: FILE_MODE, contents: bytes});
+const record = (bytes) => ({timestamp: new Date(), mode: FILE_MODE, contents: bytes, tab});
 
 function storageFailed(error) {
   if (told) return;
@@ -40,10 +67,11 @@ function folderStamp() {
   }
 }
 
-// A kept file's bytes in the game's folder; null when there is none.
+// A kept file's bytes in the game's folder; null when there is none. The folder's listing decides:
+// a file saved over another leaves the older one findable by its name once the newer is removed.
 function local(name) {
   try {
-    return game.FS.readFile(key(name));
+    return game.FS.readdir(folder()).includes(name) ? game.FS.readFile(key(name)) : null;
   } catch (error) {
     return null;
   }
@@ -62,13 +90,13 @@ function transact(mode, fill, now = false) {
 }
 
 // Only the game's own files, each into the game's folder, are read; nothing else its database
-// holds ever reaches the file system.
-function readKept() {
+// holds ever reaches the file system, nor a run another open tab plays.
+function readKept(held) {
   return transact('readonly', (store) => {
     for (const name of page.facts.kept) {
       const request = store.get(key(name));
       request.onsuccess = () => {
-        known[name] = contents(request.result);
+        known[name] = playedElsewhere(name, request.result, held) ? null : contents(request.result);
         if (known[name]) game.FS.writeFile(key(name), known[name]);
       };
     }
@@ -78,14 +106,15 @@ function readKept() {
 // The folder made and read from IndexedDB; resolves when the game may start, kept or not.
 export function mountScores(m) {
   game = m;
+  if (navigator.locks) navigator.locks.request(LIVE + tab, () => new Promise(() => {}));
   return new Promise((resolve, reject) => {
     if (!folder()) throw new Error('the game names no folder for its scores');
     m.FS.mkdirTree(folder());
     m.IDBFS.getDB(folder(), (error, opened) => (opened ? resolve(opened) : reject(error)));
   }).then((opened) => {
     db = opened;
-    return readKept();
-  }).catch((error) => {
+    return heldLocks();
+  }).then((held) => readKept(held)).catch((error) => {
     db = null;
     storageFailed(error || new Error('IndexedDB would not open'));
   }).then(() => {
@@ -117,37 +146,47 @@ function forget(name) {
   });
 }
 
-// The files this tab changed, in one transaction: a run as it is, the scores merged with the table
-// IndexedDB holds at that moment.
-function write(names, files) {
+// The files this tab changed, in one transaction: the scores merged with the table IndexedDB
+// holds at that moment, the others as they are, but a run over one another open tab is playing
+// only when replace.
+function write(names, files, held, replace) {
   const scores = page.facts.kept[0];
+  const written = [];
   return transact('readwrite', (store) => {
     for (const name of names) {
-      if (name !== scores) {
-        store.put(record(files[name]), key(name));
-        continue;
-      }
       const request = store.get(key(name));
-      request.onsuccess = () => store.put(
-        record(merged(files[name], known[name], contents(request.result))), key(name));
+      request.onsuccess = () => {
+        if (name === scores) {
+          store.put(record(merged(files[name], known[name], contents(request.result))), key(name));
+        } else if (replace || !playedElsewhere(name, request.result, held)) {
+          store.put(record(files[name]), key(name));
+        } else {
+          return;
+        }
+        written.push(name);
+      };
     }
-  }).then(() => names.forEach((name) => (known[name] = files[name])));
+  }).then(() => written.forEach((name) => (known[name] = files[name])));
 }
 
 // What changed in the folder since this tab last handed it over, read once the lock is had, so
 // that changes made while it waited go along.
 async function handOver() {
   queued = false;
+  const replace = replacing;
+  replacing = false;
+  const held = await heldLocks();
   const run = page.facts.kept[1];
   const files = Object.fromEntries(page.facts.kept.map((name) => [name, local(name)]));
   if (!files[run] && known[run]) await forget(run);
   const changed = page.facts.kept.filter((name) => files[name] && !same(files[name], known[name]));
-  if (changed.length) await write(changed, files);
+  if (changed.length) await write(changed, files, held, replace);
 }
 
 // One tab at a time hands its changes over (where the browser has no locks, each transaction
-// still reads and writes as a whole).
-function sync() {
+// still reads and writes as a whole); replace: its run may go over another open tab's.
+function sync(replace = false) {
+  replacing ||= replace;
   if (queued || !db) return;
   queued = true;
   const locks = navigator.locks;
@@ -175,5 +214,5 @@ export function suspend(event) {
     transact('readwrite', (store) => store.put(record(bytes), key(run)), true)
       .then(() => (known[run] = bytes), storageFailed);
   }
-  sync();
+  sync(true);
 }
