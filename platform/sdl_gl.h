@@ -2,6 +2,8 @@
 // step with the display, and the software renderer elsewhere.
 #pragma once
 
+#include <string>
+
 #include "platform/host.h"
 
 struct SDL_Renderer;
@@ -15,4 +17,8 @@ HostRenderer SdlChooseRenderer(HostRenderer asked, bool mayAsk);
 // now do (never on a software rasteriser, whose waits would only cost time).
 bool SdlSyncToDisplay(SDL_Renderer* renderer);
 
-void SdlEndGlProbe();  // the child asking OpenGL goes, if it still runs
+// Asks OpenGL for its renderer's name (glName, in a context made for it) away from the game, once,
+// keeping it for the display (KeepGlName) for the starts that follow; nothing where the system
+// cannot.
+void SdlStartGlProbe(const std::string& display, const char* (*glName)());
+void SdlEndGlProbe();  // the asking goes, if it still runs
