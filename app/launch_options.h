@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::string dataDir;         // --data DIR: folder holding Graph/ and Sound/
     std::string audioDriver;     // --audio DRIVER: libmikmod driver alias
     bool mute = false;           // --mute: start with sound off
+    bool muteSaid = false;       // --mute or --no-mute given: a run taken up follows it too
     std::string resumeFile;      // --resume FILE: the suspend file (a headless run has none else)
     bool noResume = false;       // --no-resume: start at the menu, the suspend file untouched
     std::string betweenFile;     // --screenshot-between FILE: PNG of the picture half-way on

@@ -89,7 +89,8 @@ static void FindSuspendedRun() {
 }
 
 // The run found at start-up comes back where it was, with its screen's music and the recording
-// of its session, muted by --mute; a window shows it paused. From now on the run is kept in the
+// of its session, muted by --mute (or mute = yes) and sounding with --no-mute; a window shows it
+// paused. From now on the run is kept in the
 // suspend file.
 static void TakeUpSuspendedRun() {
     if (RunPending()) {
@@ -97,7 +98,9 @@ static void TakeUpSuspendedRun() {
         const uint8_t* session = PendingSessionBytes(&part);
         TakeUpNameEntry(TakeUpRun());
         if (part) TakeUpSession(session, part);
-        if (Options.mute) G.SoundOn = 0;
+        // The command line's sound switch wins, as a mute the recordings keep, so they replay.
+        if ((Options.mute || Options.muteSaid) && G.SoundOn != !Options.mute)
+            DeliverInputEvent(HostEvent{HostEventMute, 0, 0, 0});
         SwitchMusic(ScreenMusic());
         if (PauseAllowed() && RunInProgress()) PauseGame();
     }

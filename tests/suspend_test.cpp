@@ -48,12 +48,14 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
             0);
         EXPECT_NE(t["s.json"].find(r.shows), std::string::npos);
         EXPECT_LT(t["s.dat"].size(), 32u * 1024) << "the file is packed";
-        // Taken up, the run shows the picture it was put away with (and is put away again, muted:
-        // --mute wins over the run's own sound switch, as the straight run was muted).
+        // Taken up, the run shows the picture it was put away with; the command line wins over
+        // the run's own sound switch (each start puts the run away again as it says).
         ASSERT_EQ(t.Run("--resume @s.dat --mute --frames 1 --screenshot @r.png"), 0);
         EXPECT_EQ(t["s.png"], t["r.png"]);
-        ASSERT_EQ(t.Run("--input @after.txt --resume @s.dat --record @b.rec --dump-state @b.json "
-                        "--screenshot @b.png --seed 1" +
+        ASSERT_EQ(t.Run("--resume @s.dat --no-mute --frames 1 --dump-state @n.json"), 0);
+        EXPECT_NE(t["n.json"].find("\"SoundOn\": 1,"), std::string::npos);
+        ASSERT_EQ(t.Run("--input @after.txt --resume @s.dat --mute --record @b.rec "
+                        "--dump-state @b.json --screenshot @b.png --seed 1" +
                         frames),
                   0);
         EXPECT_EQ(WithoutTick(t["a.json"]), WithoutTick(t["b.json"]));
