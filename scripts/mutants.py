@@ -279,12 +279,22 @@ def run(cmd, cwd=None, timeout=None):
                           text=True, timeout=timeout)
 
 
+# Read by CMake at the project's start: the tests and the soak's driver, which take most of the
+# time a mutated header costs, are built unoptimised.
+TESTS_UNOPTIMISED = """file(GLOB murko_test_sources ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+set_source_files_properties(${murko_test_sources} ${CMAKE_SOURCE_DIR}/fuzz/soak.cpp
+                            PROPERTIES COMPILE_OPTIONS -O0)
+"""
+
+
 def configure(copy, build):
     if (build / "build.ninja").exists():
         return True
-    # No debugging information and -O1: the build of a mutated header takes half the time.
+    include = build.parent / "tests_unoptimised.cmake"
+    include.write_text(TESTS_UNOPTIMISED)
+    # No debugging information, the game at -O1: a mutated header builds in a third of the time.
     flags = ["-DCMAKE_BUILD_TYPE=Mutants", "-DCMAKE_CXX_FLAGS=-O1", "-DMURKO_TESTS=ON",
-             "-DMURKO_BENCH=OFF", "-DMURKO_WERROR=ON"]
+             "-DMURKO_BENCH=OFF", "-DMURKO_WERROR=ON", f"-DCMAKE_PROJECT_INCLUDE={include}"]
     result = run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja"] + flags)
     if result.returncode:
         print(result.stdout, file=sys.stderr)
