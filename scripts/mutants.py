@@ -13,7 +13,8 @@ later runs so its build stays warm), configures one build there like scripts/tes
 then for each mutation: edits the copy, builds with ninja, runs the tests two at a time up to the
 first failure (first those that caught a mutation of the same file or folder before, then the
 rest, fastest first; a test taking five times its usual time fails), puts the file back, and notes
-the first failing test, "compiler" when the mutated tree does not build, or "survived". It ends
+the first failing test, "compiler" when the mutated tree does not build, or "survived" (the
+mutations of headers, which cost the most to build, come last). It ends
 with a table and a count per folder, and exits non-zero when a mutation survived, a hand-written
 row does not build (a broken row) or the list of equivalent mutations is stale.
 
@@ -515,7 +516,8 @@ def main():
 
     record = load_record(args.work)
     results = []
-    for i, m in enumerate(chosen, 1):
+    # A header is built into many files: mutations of sources first, so most results come early.
+    for i, m in enumerate(sorted(chosen, key=lambda m: m.path.endswith(".h")), 1):
         began = time.monotonic()
         earlier = record["results"].get(m.id)
         if m.id in equivalent and not args.equivalent:
@@ -536,6 +538,7 @@ def main():
         results.append((m, result, seconds))
         print(f"mutants: {i}/{len(chosen)} {m.id}: {result} ({seconds:.0f} s)", file=sys.stderr)
     build_copy(build, args.jobs)  # the copy's build back to the tree as it is
+    results.sort(key=lambda r: chosen.index(r[0]))
     print(table(results, args.markdown))
     print()
     print(summary(results, args.markdown))
