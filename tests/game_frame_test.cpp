@@ -70,12 +70,14 @@ TEST(GameFrame, Pickups) {
         const char* keys;
         int frames, energy;
         int heroX, score, screen;
+        int energyAfter = MaxEnergy;
     };
     const Case cases[] = {
         {"#bH..", "l", 1, 135, 40, 1100,
          ScreenLevelComplete},  // pushed against its niche; the last bone ends the level
         {"#fH..", "l", 1, 135, 40, 0, ScreenGame},   // left at full energy
         {"#fH..", "l", 1, 120, 40, 15, ScreenGame},  // eaten, energy up to full
+        {"#fH..", "l", 1, 100, 40, 15, ScreenGame, 130},
         {"#pH..", "l", 1, 135, 40, 30, ScreenGame},
         {"#pHp#", "lr", 1, 135, 40, 30, ScreenGame},  // the second poison stays in its niche
         {"#b.H.", "l", 2, 135, 58, 1100,
@@ -91,7 +93,7 @@ TEST(GameFrame, Pickups) {
         Frames(c.frames, c.keys);
         EXPECT_EQ(G.HeroX, c.heroX);
         EXPECT_EQ(G.Score, c.score);
-        EXPECT_EQ(G.Energy, MaxEnergy);
+        EXPECT_EQ(G.Energy, c.energyAfter);
         EXPECT_EQ(G.ScreenState, c.screen);
         EXPECT_EQ(G.Level, c.screen == ScreenLevelComplete);
     }
