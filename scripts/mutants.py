@@ -302,9 +302,25 @@ def configure(copy, build):
     return result.returncode == 0
 
 
-def build_copy(build, jobs):
-    result = run(["nice", "-n", "19", "ninja", "-C", str(build), "-j", str(jobs)])
-    return result.returncode == 0, result.stdout
+BUILD_LIMIT = 1800  # seconds a build may take: a tool the build runs may hang once mutated
+LEFT_OUT = ("murko_screenshots",)  # targets not built: the store's pictures play the game
+
+
+def build_copy(build, jobs, whole=False):
+    """Builds what the suite needs (whole: everything); (True, log) when it built, else (False,
+    what went wrong)."""
+    everything = re.search(r"^build all: phony (.*)$", (build / "build.ninja").read_text(), re.M)
+    targets = [t for t in everything.group(1).split() if whole or t not in LEFT_OUT]
+    cmd = ["nice", "-n", "19", "ninja", "-C", str(build), "-j", str(jobs)] + targets
+    process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               start_new_session=True)
+    try:
+        log, _ = process.communicate(timeout=BUILD_LIMIT)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        return False, "the build hung"
+    return process.returncode == 0, log
 
 
 class Suite:
@@ -393,7 +409,7 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
     try:
         built, log = build_copy(build, args.jobs)
         if not built:
-            return "compiler"
+            return "build hung" if log == "the build hung" else "compiler"
         caught = suite.run(suite.order_for(m.path, catches))
         if caught:
             test = caught.split(" ")[0]
@@ -405,9 +421,9 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
 
 
 def kind_of(result):
-    if result in ("survived", "compiler", "equivalent"):
+    if result in ("survived", "equivalent"):
         return result
-    return "test"
+    return "build" if result in ("compiler", "build hung") else "test"
 
 
 def table(results, markdown):
@@ -417,11 +433,12 @@ def table(results, markdown):
 
 
 def summary(results, markdown):
-    """Per folder: caught by a test, by the compiler, equivalent, survived."""
-    kinds = ("test", "compiler", "equivalent", "survived")
+    """Per folder: caught by a test, by the build (the compiler, or a tool the build runs),
+    equivalent, survived."""
+    kinds = ("test", "build", "equivalent", "survived")
     counts = Counter((folder_of(m.path), kind_of(result)) for m, result, _ in results)
     folders = [f for f in FOLDERS if any(counts[(f, k)] for k in kinds)]
-    rows = [("folder", "caught by a test", "by the compiler", "equivalent", "survived", "all")]
+    rows = [("folder", "caught by a test", "by the build", "equivalent", "survived", "all")]
     for f in folders + ["all"]:
         n = [sum(counts[(g, k)] for g in (folders if f == "all" else [f])) for k in kinds]
         rows.append((f, *map(str, n), str(sum(n))))
@@ -501,7 +518,7 @@ def main():
     sync_tree(tree, copy)
     if not configure(copy, build):
         return 2
-    built, log = build_copy(build, args.jobs)
+    built, log = build_copy(build, args.jobs, whole=True)
     if not built:
         print(log, file=sys.stderr)
         print("mutants: the unmutated tree does not build", file=sys.stderr)
@@ -537,13 +554,13 @@ def main():
         seconds = time.monotonic() - began
         results.append((m, result, seconds))
         print(f"mutants: {i}/{len(chosen)} {m.id}: {result} ({seconds:.0f} s)", file=sys.stderr)
-    build_copy(build, args.jobs)  # the copy's build back to the tree as it is
+    build_copy(build, args.jobs, whole=True)  # the copy's build back to the tree as it is
     results.sort(key=lambda r: chosen.index(r[0]))
     print(table(results, args.markdown))
     print()
     print(summary(results, args.markdown))
     survived = sum(result == "survived" for _, result, _ in results)
-    broken = sum(result == "compiler" and ":" not in m.id for m, result, _ in results)
+    broken = sum(kind_of(result) == "build" and ":" not in m.id for m, result, _ in results)
     wrong = sum(result.endswith("(listed as equivalent)") for _, result, _ in results)
     print(f"mutants: {len(results)} mutations, {survived} survived, {broken} hand-written rows "
           f"did not build, {wrong} listed as equivalent wrongly, "
