@@ -76,8 +76,9 @@ TEST(GameFrame, Pickups) {
         {"#bH..", "l", 1, 135, 40, 1100,
          ScreenLevelComplete},  // pushed against its niche; the last bone ends the level
         {"#fH..", "l", 1, 135, 40, 0, ScreenGame},   // left at full energy
-        {"#fH..", "l", 1, 120, 40, 15, ScreenGame},  // eaten, energy up to full
+        {"fH...", "l", 1, 120, 20, 15, ScreenGame},  // eaten from column 0, energy up to full
         {"#fH..", "l", 1, 100, 40, 15, ScreenGame, 130},
+        {"..H", "rd", 2, 135, 40, 0, ScreenGame},  // nothing beyond the last column and row
         {"#pH..", "l", 1, 135, 40, 30, ScreenGame},
         {"#pHp#", "lr", 1, 135, 40, 30, ScreenGame},  // the second poison stays in its niche
         {"#b.H.", "l", 2, 135, 58, 1100,
@@ -92,6 +93,7 @@ TEST(GameFrame, Pickups) {
         G.Energy = int16_t(c.energy);
         Frames(c.frames, c.keys);
         EXPECT_EQ(G.HeroX, c.heroX);
+        EXPECT_EQ(G.HeroY, 0);
         EXPECT_EQ(G.Score, c.score);
         EXPECT_EQ(G.Energy, c.energyAfter);
         EXPECT_EQ(G.ScreenState, c.screen);

@@ -165,7 +165,10 @@ TEST(HighScores, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
         ASSERT_EQ(lchown((t.path / foreign).c_str(), 12345, 12345), 0);
         const std::string kept = ReadFile(real);
         G.HighScoreTable[0].score = 7;
+        testing::internal::CaptureStderr();
         LoadHighScores();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("(a link laid by another user)"),
+                  std::string::npos);
         EXPECT_EQ(G.HighScoreTable[0].score, 7) << foreign << ": the table behind it was read";
         SaveHighScores();
         EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat")) << foreign;
