@@ -24,6 +24,8 @@ row does not build (a broken row) or the list of equivalent mutations is stale.
   scripts/mutants.py --list       the list, checked against the tree, nothing built
   --resume        skip the mutations a run before this one caught (its record is in --work)
   --equivalent    run the equivalent mutations too: one the suite catches is listed wrongly
+  --sanitize      build with ASan and UBSan (in its own build folder), as CI runs the suite too:
+                  `--sanitize --resume` after a plain run tries again what survived it
   --tree PATH     the tree to mutate (default: the repository holding this script)
   --work PATH     the scratch folder (default /tmp/murko-mutants)
   --jobs N        build and test jobs (default: the machine's cores)
@@ -288,14 +290,15 @@ set_source_files_properties(${murko_test_sources} ${CMAKE_SOURCE_DIR}/fuzz/soak.
 """
 
 
-def configure(copy, build):
+def configure(copy, build, sanitize):
     if (build / "build.ninja").exists():
         return True
     include = build.parent / "tests_unoptimised.cmake"
     include.write_text(TESTS_UNOPTIMISED)
     # No debugging information, the game at -O1: a mutated header builds in a third of the time.
     flags = ["-DCMAKE_BUILD_TYPE=Mutants", "-DCMAKE_CXX_FLAGS=-O1", "-DMURKO_TESTS=ON",
-             "-DMURKO_BENCH=OFF", "-DMURKO_WERROR=ON", f"-DCMAKE_PROJECT_INCLUDE={include}"]
+             "-DMURKO_BENCH=OFF", "-DMURKO_WERROR=ON", f"-DCMAKE_PROJECT_INCLUDE={include}",
+             f"-DMURKO_SANITIZE={'ON' if sanitize else 'OFF'}"]
     result = run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja"] + flags)
     if result.returncode:
         print(result.stdout, file=sys.stderr)
@@ -414,6 +417,8 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
         if caught:
             test = caught.split(" ")[0]
             catches.setdefault(m.path, {})[test] = catches.get(m.path, {}).get(test, 0) + 1
+        if caught and args.sanitize:
+            caught += " (sanitizers)"
         return caught or "survived"
     finally:
         target.write_text(original)
@@ -488,6 +493,7 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the mutations and stop")
     parser.add_argument("--resume", action="store_true", help="skip what an earlier run caught")
     parser.add_argument("--equivalent", action="store_true", help="run the equivalent ones too")
+    parser.add_argument("--sanitize", action="store_true", help="under ASan and UBSan")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--tree", type=Path, default=Path(__file__).resolve().parent.parent)
     parser.add_argument("--work", type=Path, default=Path("/tmp/murko-mutants"))
@@ -513,10 +519,10 @@ def main():
         return 0
 
     start = time.monotonic()
-    copy, build = args.work / "tree", args.work / "build"
+    copy, build = args.work / "tree", args.work / ("build-sanitize" if args.sanitize else "build")
     copy.mkdir(parents=True, exist_ok=True)
     sync_tree(tree, copy)
-    if not configure(copy, build):
+    if not configure(copy, build, args.sanitize):
         return 2
     built, log = build_copy(build, args.jobs, whole=True)
     if not built:
