@@ -1,4 +1,5 @@
-// Reads the player's settings file into the launch options, skipping (and naming) every bad line.
+// The player's settings file: read into the launch options, skipping (and naming) every bad line;
+// saved with the settings changed on the settings screen, every other byte kept.
 #include "app/config.h"
 
 #include <strings.h>
@@ -6,9 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "app/launch_options.h"
+#include "app/server_address.h"
 #include "core/files.h"
+#include "platform/bindings.h"
 #include "platform/panel.h"
 
 constexpr int ConfigLineMax = 510;  // characters a line may hold, its newline left out
@@ -25,27 +30,79 @@ static bool ParseYesNo(const char* value, bool* out) {
     return false;
 }
 
-static bool SetScale(const char* value, LaunchOptions* o) {
+static std::string YesNo(bool on) { return on ? "yes" : "no"; }
+
+// A whole number low..high.
+static bool ParseWhole(const char* value, int low, int high, int* out) {
     char* end = nullptr;
     long n = strtol(value, &end, 10);
-    if (end == value || *end || n < 1 || n > 16) return false;
-    o->host.scale = int(n);
+    if (end == value || *end || n < low || n > high) return false;
+    *out = int(n);
     return true;
 }
 
+// One of a list of words, by its place in the list.
+template <size_t N>
+static bool ParseWord(const char* value, const char* const (&words)[N], int* out) {
+    for (size_t i = 0; i < N; i++)
+        if (!strcasecmp(value, words[i])) return *out = int(i), true;
+    return false;
+}
+
+static const char* const MotionWords[] = {"smooth", "classic"};       // MotionMode order
+static const char* const SideWords[] = {"left", "right"};             // where the touch d-pad is
+static const char* const SizeWords[] = {"small", "medium", "large"};  // HostTouchSize order
+
+static bool SetScale(const char* value, LaunchOptions* o) {
+    if (!strcasecmp(value, "auto")) return o->host.scale = 0, true;
+    return ParseWhole(value, 1, HostScaleMax, &o->host.scale);
+}
+static std::string ScaleOf(const LaunchOptions& o) {
+    return o.host.scale ? std::to_string(o.host.scale) : "auto";
+}
 static bool SetFullscreen(const char* value, LaunchOptions* o) {
     return ParseYesNo(value, &o->host.fullscreen);
 }
+static std::string FullscreenOf(const LaunchOptions& o) { return YesNo(o.host.fullscreen); }
 static bool SetDisplay(const char* value, LaunchOptions* o) {
     return PanelParseMode(value, &o->host.display);
 }
+static std::string DisplayOf(const LaunchOptions& o) { return PanelModeName(o.host.display); }
 static bool SetRenderer(const char* value, LaunchOptions* o) {
     return HostParseRenderer(value, &o->host.renderer);
 }
+static std::string RendererOf(const LaunchOptions& o) { return HostRendererName(o.host.renderer); }
 static bool SetMute(const char* value, LaunchOptions* o) { return ParseYesNo(value, &o->mute); }
+static std::string MuteOf(const LaunchOptions& o) { return YesNo(o.mute); }
 static bool SetGamepad(const char* value, LaunchOptions* o) {
     return ParseYesNo(value, &o->host.gamepad);
 }
+static std::string GamepadOf(const LaunchOptions& o) { return YesNo(o.host.gamepad); }
+static bool SetMusicVolume(const char* value, LaunchOptions* o) {
+    return ParseWhole(value, 0, MusicLevels, &o->musicVolume);
+}
+static std::string MusicVolumeOf(const LaunchOptions& o) { return std::to_string(o.musicVolume); }
+static bool SetBark(const char* value, LaunchOptions* o) { return ParseYesNo(value, &o->bark); }
+static std::string BarkOf(const LaunchOptions& o) { return YesNo(o.bark); }
+static bool SetMotion(const char* value, LaunchOptions* o) {
+    int word = 0;
+    return ParseWord(value, MotionWords, &word) && (o->motion = MotionMode(word), true);
+}
+static std::string MotionOf(const LaunchOptions& o) { return MotionWords[o.motion]; }
+static bool SetTouchSide(const char* value, LaunchOptions* o) {
+    int word = 0;
+    return ParseWord(value, SideWords, &word) && (o->host.touchRight = word == 1, true);
+}
+static std::string TouchSideOf(const LaunchOptions& o) { return SideWords[o.host.touchRight]; }
+static bool SetTouchSize(const char* value, LaunchOptions* o) {
+    int word = 0;
+    return ParseWord(value, SizeWords, &word) && (o->host.touchSize = HostTouchSize(word), true);
+}
+static std::string TouchSizeOf(const LaunchOptions& o) { return SizeWords[o.host.touchSize]; }
+static bool SetTouchButtons(const char* value, LaunchOptions* o) {
+    return ParseYesNo(value, &o->host.touchShown);
+}
+static std::string TouchButtonsOf(const LaunchOptions& o) { return YesNo(o.host.touchShown); }
 
 // Up to four key names, comma-separated; all must be known, or the button keeps its keys.
 static bool SetKeys(const char* value, int16_t keys[HostKeysPerButton]) {
@@ -66,56 +123,101 @@ static bool SetKeys(const char* value, int16_t keys[HostKeysPerButton]) {
     return true;
 }
 
-static bool SetKeyUp(const char* value, LaunchOptions* o) {
-    return SetKeys(value, o->host.keys[0]);
+// The keys and the pad button of a button (or of the pause), Bound its place in the key list.
+template <int Bound>
+static bool SetKeysOf(const char* value, LaunchOptions* o) {
+    return SetKeys(value, o->host.keys[Bound]);
 }
-static bool SetKeyDown(const char* value, LaunchOptions* o) {
-    return SetKeys(value, o->host.keys[1]);
+template <int Bound>
+static std::string KeysOf(const LaunchOptions& o) {
+    int16_t keys[HostKeysPerButton];
+    std::string names;
+    for (int k = 0, n = BoundKeys(o.host, Bound, keys); k < n; k++)
+        names += (k ? ", " : "") + std::string(HostKeyName(keys[k]) ? HostKeyName(keys[k]) : "?");
+    return names;
 }
-static bool SetKeyLeft(const char* value, LaunchOptions* o) {
-    return SetKeys(value, o->host.keys[2]);
+template <int Bound>
+static bool SetPadOf(const char* value, LaunchOptions* o) {
+    int pad = HostPadByName(value);
+    return pad >= 0 && (o->host.pads[Bound] = int8_t(pad), true);
 }
-static bool SetKeyRight(const char* value, LaunchOptions* o) {
-    return SetKeys(value, o->host.keys[3]);
+template <int Bound>
+static std::string PadOf(const LaunchOptions& o) {
+    const char* name = HostPadName(BoundPad(o.host, Bound));
+    return name ? name : "?";
 }
-static bool SetKeyA(const char* value, LaunchOptions* o) { return SetKeys(value, o->host.keys[4]); }
+static bool SetScoresServer(const char* value, LaunchOptions* o) {
+    return ParseServerAddress(value, &o->scoresServer);
+}
+static std::string ScoresServerOf(const LaunchOptions& o) { return o.scoresServer; }
 
-// Every setting: its name, what reads its value, and what a good value looks like.
+constexpr char KeysWanted[] = "one to four key names, comma-separated";  // said after a bad key
+constexpr char PadWanted[] = "a pad button: Pad South, Pad Up, Pad Start, ...";  // and pad
+
+// Every setting: its name, what reads its value and what writes it, and what a good value looks
+// like.
 struct Setting {
     const char* name;                                          // as the file writes it
     bool (*apply)(const char* value, LaunchOptions* options);  // false for a bad value
+    std::string (*format)(const LaunchOptions& options);       // the value as the file holds it
     const char* expected;                                      // said after a bad value
 };
 static const Setting Settings[] = {
-    {"scale", SetScale, "a whole number 1..16"},
-    {"fullscreen", SetFullscreen, "yes or no"},
-    {"display", SetDisplay, "rgb565, rgb565-512, rotated, flipped, gray2 or gray4"},
-    {"renderer", SetRenderer, "software, opengl or opengles2"},
-    {"mute", SetMute, "yes or no"},
-    {"gamepad", SetGamepad, "yes or no"},
-    {"key-up", SetKeyUp, "one to four key names, comma-separated"},
-    {"key-down", SetKeyDown, "one to four key names, comma-separated"},
-    {"key-left", SetKeyLeft, "one to four key names, comma-separated"},
-    {"key-right", SetKeyRight, "one to four key names, comma-separated"},
-    {"key-a", SetKeyA, "one to four key names, comma-separated"},
+    {"scale", SetScale, ScaleOf, "a whole number 1..16, or auto"},
+    {"fullscreen", SetFullscreen, FullscreenOf, "yes or no"},
+    {"display", SetDisplay, DisplayOf, "rgb565, rgb565-512, rotated, flipped, gray2 or gray4"},
+    {"renderer", SetRenderer, RendererOf, "auto, software, opengl or opengles2"},
+    {"mute", SetMute, MuteOf, "yes or no"},
+    {"music-volume", SetMusicVolume, MusicVolumeOf, "a whole number 0..10"},
+    {"bark", SetBark, BarkOf, "yes or no"},
+    {"motion", SetMotion, MotionOf, "smooth or classic"},
+    {"gamepad", SetGamepad, GamepadOf, "yes or no"},
+    {"key-up", SetKeysOf<ButtonUp>, KeysOf<ButtonUp>, KeysWanted},
+    {"key-down", SetKeysOf<ButtonDown>, KeysOf<ButtonDown>, KeysWanted},
+    {"key-left", SetKeysOf<ButtonLeft>, KeysOf<ButtonLeft>, KeysWanted},
+    {"key-right", SetKeysOf<ButtonRight>, KeysOf<ButtonRight>, KeysWanted},
+    {"key-a", SetKeysOf<ButtonA>, KeysOf<ButtonA>, KeysWanted},
+    {"key-pause", SetKeysOf<BindPause>, KeysOf<BindPause>, KeysWanted},
+    {"pad-up", SetPadOf<ButtonUp>, PadOf<ButtonUp>, PadWanted},
+    {"pad-down", SetPadOf<ButtonDown>, PadOf<ButtonDown>, PadWanted},
+    {"pad-left", SetPadOf<ButtonLeft>, PadOf<ButtonLeft>, PadWanted},
+    {"pad-right", SetPadOf<ButtonRight>, PadOf<ButtonRight>, PadWanted},
+    {"pad-a", SetPadOf<ButtonA>, PadOf<ButtonA>, PadWanted},
+    {"pad-pause", SetPadOf<BindPause>, PadOf<BindPause>, PadWanted},
+    {"touch-side", SetTouchSide, TouchSideOf, "left or right"},
+    {"touch-size", SetTouchSize, TouchSizeOf, "small, medium or large"},
+    {"touch-buttons", SetTouchButtons, TouchButtonsOf, "yes or no"},
+    {"scores-server", SetScoresServer, ScoresServerOf,
+     "an address http://HOST[:PORT] or https://..."},
 };
 
+static const Setting* FindSetting(const std::string& name) {
+    for (const Setting& s : Settings)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+bool IsSettingName(const char* name) { return FindSetting(name) != nullptr; }
+
 bool ApplySetting(const char* name, const char* value, LaunchOptions* options, const char** why) {
-    for (const Setting& s : Settings) {
-        if (strcmp(s.name, name)) continue;
-        *why = s.expected;
-        return s.apply(value, options);
-    }
-    *why = "no such setting";
-    return false;
+    const Setting* s = FindSetting(name);
+    *why = s ? s->expected : "no such setting";
+    return s && s->apply(value, options);
+}
+
+std::string SettingValue(const char* name, const LaunchOptions& options) {
+    const Setting* s = FindSetting(name);
+    return s ? s->format(options) : "";
 }
 
 std::string DefaultConfigPath() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const char* home = getenv("HOME");
-    if (config && config[0] == '/') return std::string(config) + "/murko/murko.conf";
-    if (home && home[0]) return std::string(home) + "/.config/murko/murko.conf";
-    return "";
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the folder of the scores in its storage, and the settings beside them.
+    std::string folder = UserDataFolder();
+#else
+    std::string folder = UserConfigFolder();
+#endif
+    return folder.empty() ? "" : folder + SettingsFileName;
 }
 
 // The text between from and to without the spaces and tabs at either end.
@@ -196,4 +298,85 @@ int LoadConfigFile(const std::string& path, bool required, LaunchOptions* option
         fprintf(stderr, "murko: cannot read the settings %s: %s\n", path.c_str(), strerror(errno));
     fclose(f);
     return failed ? -1 : skipped;
+}
+
+// Where a line's value stands: from the first character after "name =" and its blanks, up to
+// the blanks before a comment or the line's end.
+struct ValueSpan {
+    size_t from, to;  // byte offsets in the line
+};
+
+// The setting a line names and where its value stands; "" for a comment, a blank or a bad line.
+static std::string LineSetting(const std::string& line, ValueSpan* span) {
+    size_t equals = line.find('=');
+    size_t hash = line.find('#');
+    if (equals == std::string::npos || hash < equals) return "";
+    std::string name = Trimmed(line.data(), line.data() + equals);
+    size_t from = equals + 1, to = std::min(hash, line.size());
+    while (from < to && (line[from] == ' ' || line[from] == '\t')) from++;
+    while (to > from && std::string_view(" \t\r\n").find(line[to - 1]) != std::string::npos) to--;
+    *span = {from, to};
+    return name;
+}
+
+std::string RewriteSettings(const std::string& text, const char* const* names, int count,
+                            const LaunchOptions& options) {
+    std::string out;
+    std::vector<bool> written(size_t(count), false);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at);
+        at = end;
+        ValueSpan span = {0, 0};
+        std::string name = LineSetting(line, &span);
+        for (int i = 0; i < count && !name.empty(); i++) {
+            if (name != names[i]) continue;
+            // "name =value" stays apart; appends: GCC 12 -O3 sees a false overlap in " " + string
+            std::string value = line[span.from - 1] == '=' ? " " : "";
+            line.replace(span.from, span.to - span.from,
+                         value.append(SettingValue(names[i], options)));
+            written[size_t(i)] = true;
+        }
+        out += line;
+    }
+    if (text.empty()) out = "# Murko-Dog's settings, one \"name = value\" a line (murko --help)\n";
+    if (out.back() != '\n') out += '\n';
+    for (int i = 0; i < count; i++)
+        if (!written[size_t(i)])
+            out += std::string(names[i]) + " = " + SettingValue(names[i], options) + "\n";
+    return out;
+}
+
+// The file's bytes into text; false (errno set, or EFBIG when it is too long to keep whole) when
+// they cannot all be had. A missing file is an empty one.
+static bool ReadWhole(const std::string& path, std::string* text) {
+    FILE* f = OpenForReading(path.c_str());
+    if (!f) return errno == ENOENT;
+    char block[4096];
+    for (size_t n = 1; n && long(text->size()) <= ConfigBytesMax;) {
+        n = fread(block, 1, sizeof block, f);
+        text->append(block, n);
+    }
+    int err = ferror(f) ? errno : long(text->size()) > ConfigBytesMax ? EFBIG : 0;
+    fclose(f);
+    errno = err;
+    return err == 0;
+}
+
+bool SaveSettingsFile(const std::string& path, const char* const* names, int count,
+                      const LaunchOptions& options) {
+    std::string text;
+    const char* why = path.empty() ? "no settings file (no home folder)" : nullptr;
+    if (!why && !ReadWhole(path, &text))
+        why = errno == EFBIG ? "it is too long to keep whole" : ReadFailure(errno);
+    std::string out = why ? "" : RewriteSettings(text, names, count, options);
+    const char* step = why ? nullptr : SaveFileSafely(path, out.data(), out.size());
+    if (!why && !step) return true;
+    if (step)
+        TellSaveFailure("murko: cannot %s the settings %s: %s\n", step, path.c_str(),
+                        strerror(errno));
+    else
+        TellSaveFailure("murko: the settings %s are not saved: %s\n", path.c_str(), why);
+    return false;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"
@@ -46,10 +47,12 @@ static bool HoldsGraph(const std::string& folder) {
 }
 
 void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir,
-                        const std::string& installDir, const std::string& userFolder) {
+                        const std::string& installDir, const std::string& userFolder,
+                        bool scoresBeside) {
     std::string beside = FolderWithSlash(exeFolder);
+    std::string user = userFolder.empty() ? beside : FolderWithSlash(userFolder);
     std::string data = beside;
-    std::string scores = beside;
+    std::string scores = scoresBeside ? beside : user;
     if (!dataDir.empty()) {
         data = scores = FolderWithSlash(dataDir);
         if (!HoldsGraph(data))
@@ -57,7 +60,7 @@ void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir
     } else if (!HoldsGraph(beside) && !installDir.empty() &&
                HoldsGraph(FolderWithSlash(installDir))) {
         data = FolderWithSlash(installDir);
-        if (!userFolder.empty()) scores = FolderWithSlash(userFolder);
+        scores = user;
     }
     G.ProgramFolder = scores;
     G.SoundFolder = data + "Sound/";
@@ -76,8 +79,8 @@ static std::string InstalledDataFolder(const std::string& exeFolder) {
 
 void BuildDataPaths() {
     std::string exeFolder = HostExecutableFolder();
-    BuildDataPathsFrom(exeFolder, Options.dataDir, InstalledDataFolder(exeFolder),
-                       UserDataFolder());
+    BuildDataPathsFrom(exeFolder, Options.dataDir, InstalledDataFolder(exeFolder), UserDataFolder(),
+                       PlayerFilesBesideProgram());
 }
 
 void LoadRasterFontFile() {
@@ -107,6 +110,13 @@ static void ClearPictures() {
                sizeof(uint16_t) * PictureFiles[i].width * PictureFiles[i].height);
 }
 
+// The defaults, overlaid by the table a recording started with, or else by the score file.
+void LoadScoreTable() {
+    SetDefaultHighScores();
+    if (ScriptScoreCount == 0) return LoadHighScores();
+    memcpy(G.HighScoreTable, ScriptScores, sizeof ScriptScores[0] * size_t(ScriptScoreCount));
+}
+
 void LoadResources() {
     ClearPictures();
     for (size_t i = 0; i < std::size(PictureFiles); i++) {
@@ -114,8 +124,6 @@ void LoadResources() {
         LoadTarga(G.GraphFolder + picture.file, picture.width, picture.height, PictureSlots[i]);
     }
     LoadRasterFontFile();
-    SetDefaultHighScores();
-    LoadHighScores();
     BuildRedFontCharMap();
 }
 

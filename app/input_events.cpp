@@ -4,21 +4,30 @@
 #include "app/pause.h"
 #include "app/screen_table.h"
 #include "app/script.h"
+#include "app/session.h"
+#include "app/settings_screen.h"
 #include "core/globals.h"
 #include "core/layout.h"
 #include "core/sound.h"
+#include "platform/bindings.h"
 
 static bool ReplayOnly = false;  // drop host keys and taps while the script lasts
 static int64_t SwallowTextFrame =
     -2;                             // text typed by the key that ended a pause, before this frame
 static FILE* RecordFile = nullptr;  // where delivered events are written, or null
 
-// The frame a pump belongs to: the one just shown, or -1 before the first.
-static int32_t PumpFrame() { return int32_t(G.FrameCount) - 1; }
+// The frame a pump belongs to: the one just shown, or -1 before the first (FrameCountMax - 1 at
+// most, so it fits a script's frame number).
+static int64_t PumpFrame() { return int64_t(G.FrameCount) - 1; }
 
+// A delivered event goes into --record's file and into the session's recording.
 static void Record(const HostEvent& event) {
     ScriptEvent line;
-    if (!RecordFile || !ScriptEventFromHost(event, PumpFrame(), &line)) return;
+    if ((!RecordFile && !SessionRecorded()) ||
+        !ScriptEventFromHost(event, int32_t(PumpFrame()), &line))
+        return;
+    RecordSessionEvent(line);
+    if (!RecordFile) return;
     WriteScriptEvent(RecordFile, line);
     fflush(RecordFile);
 }
@@ -46,19 +55,25 @@ static void ReleaseHeldButtons() {
     }
 }
 
-// While the game runs: a pause key or a window losing focus pauses it. P types on a screen that
-// takes text.
+// While the game runs: a pause key or a window losing focus pauses it, F1 or a pad's Back holds it
+// under the settings. A pause key that types (P) types on a screen that takes text.
 static bool TakenWhilePlaying(const HostEvent& event) {
     if (event.type == HostEventTyped) return SwallowTextFrame == int64_t(G.FrameCount);
-    if (event.type != HostEventFocusLost && event.type != HostEventPause) return false;
-    if (event.type == HostEventPause && event.key == 'P' && ScreenTakesText()) return true;
+    bool settings = event.type == HostEventSettings;
+    if (event.type != HostEventFocusLost && event.type != HostEventPause && !settings) return false;
+    if (event.type == HostEventPause && event.key == TypingHostKey && ScreenTakesText())
+        return true;
     ReleaseHeldButtons();
-    PauseGame();
+    if (settings)
+        OpenSettings(false, true);
+    else
+        PauseGame();
     return true;
 }
 
 // While paused nothing reaches the game but the window being closed and the speaker corner (a
-// mute); a pause key, A or a tap elsewhere on the picture brings the game back and does no more.
+// mute); a pause key, A or a tap elsewhere on the picture brings the game back and does no more;
+// the d-pad and A, or a tap, may open the settings instead.
 static bool TakenWhilePaused(HostEvent* event) {
     if (event->type == HostEventQuit) return false;
     bool tap = event->type == HostEventPenDown;
@@ -66,19 +81,22 @@ static bool TakenWhilePaused(HostEvent* event) {
         *event = HostEvent{HostEventMute, 0, 0, 0};
         return false;
     }
-    bool pressA = event->type == HostEventKeyDown && event->key == G.KeyList[KeyA].code;
-    if (tap || pressA || event->type == HostEventPause) {
-        ResumeGame();
-        SwallowTextFrame = G.FrameCount;
-    }
+    PauseChoice choice = PauseChoose(*event);
+    if (choice == PauseChoiceSettings) OpenSettings(true, !tap);
+    if (choice != PauseChoiceGoOn) return true;
+    ResumeGame();
+    SwallowTextFrame = G.FrameCount;
     return true;
 }
 
-// The pause's own events, and everything that comes while paused; true when the event goes no
-// further. A run that may not pause passes everything on.
+// The pause's and the settings' own events, and everything that comes while they show; true when
+// the event goes no further. A run that may not pause passes everything on.
 static bool TakenByPause(HostEvent* event) {
     if (!PauseAllowed()) return false;
-    return GamePaused() ? TakenWhilePaused(event) : TakenWhilePlaying(*event);
+    if (!SettingsOpen()) return GamePaused() ? TakenWhilePaused(event) : TakenWhilePlaying(*event);
+    bool taken = SettingsTakeEvent(event);
+    if (!GamePaused()) SwallowTextFrame = G.FrameCount;  // closed by a key that may type too
+    return taken;
 }
 
 bool TakeInputEvent(HostEvent* event) {
@@ -112,6 +130,11 @@ void BeginScriptedInput(bool replay) {
 
 void RecordInputTo(FILE* f) { RecordFile = f; }
 
+void DeliverInputEvent(const HostEvent& event) {
+    Record(event);
+    HandleInputEvent(event);
+}
+
 void LoadKeyList() {
     int16_t keys[8];
     HostGetDefaultKeys(keys);
@@ -144,7 +167,10 @@ void HandleInputEvent(const HostEvent& event) {
         case HostEventQuit: G.QuitRequested = 1; break;
         case HostEventMute:
             ToggleMute();
-            if (GamePaused()) ShowPauseOverlay();
+            if (SettingsOpen())
+                SettingsSoundSwitched();
+            else if (GamePaused())
+                ShowPauseOverlay();
             break;
         case HostEventTyped:
             // Only a screen that takes text reads typed keys; elsewhere they would wait for it.

@@ -10,6 +10,9 @@ void LoadKeyList();  // KeyList from the host's default keys
 
 bool TakeInputEvent(HostEvent* event);  // the next event for the pump: scripted or from the host
 void HandleInputEvent(const HostEvent& event);  // applies one event to the latches
+// An event the game makes for the player (the daily run's taps), delivered in this pump as if the
+// host had: recorded, then applied.
+void DeliverInputEvent(const HostEvent& event);
 
 // Scripted input. The loaded script (app/script.h) is delivered from the pumps; with replay set,
 // the host's keys and taps are dropped until the script is used up, so nothing but the recording

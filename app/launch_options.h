@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/sound.h"
 #include "platform/host.h"
+
+// How the window moves the picture between two game frames: in-between pictures, or only the
+// game's frames.
+enum MotionMode : int8_t { MotionSmooth, MotionClassic };
+constexpr long FramesAtEnd = -2;  // --frames end: once the script's last event has been seen
 
 struct LaunchOptions {
     bool headless = false;       // --headless: no window, virtual clock
@@ -13,16 +19,26 @@ struct LaunchOptions {
     std::string inputFile;       // --input FILE: input script to play
     std::string recordFile;      // --record FILE: write seed and input of this run
     std::string playFile;        // --play FILE: replay a recording
-    long frames = -1;            // --frames N: stop after N frames (-1: never)
+    long frames = -1;            // --frames N: stop after N frames (-1: never, FramesAtEnd: end)
     std::string dumpFile;        // --dump-state FILE: JSON of the state after the last frame
     std::string screenshotFile;  // --screenshot FILE: PNG of the last frame
+    std::string namesFile;       // --entered-names FILE: a line for each name entered
     std::string dataDir;         // --data DIR: folder holding Graph/ and Sound/
     std::string audioDriver;     // --audio DRIVER: libmikmod driver alias
     bool mute = false;           // --mute: start with sound off
     std::string resumeFile;      // --resume FILE: the suspend file (a headless run has none else)
     bool noResume = false;       // --no-resume: start at the menu, the suspend file untouched
+    std::string betweenFile;     // --screenshot-between FILE: PNG of the picture half-way on
+    std::string scoresServer;    // --scores-server URL: the world table's server, "" for none
+    std::string ticket;          // --ticket T: a world table ticket, whose seed is played
+    bool daily = false;          // --daily: the day's run, from the server
+    std::string sendFile;        // --send FILE: a recording sent to the server, nothing played
     HostConfig host = {DisplayRgb565, 0, false,
-                       false};  // --display, --scale, --fullscreen, --windowed
+                       false};         // --display, --scale, --fullscreen, --windowed
+    int musicVolume = MusicLevels;     // music-volume: 0 .. 10
+    bool bark = true;                  // bark: the dog barks
+    MotionMode motion = MotionSmooth;  // motion: smooth or classic
+    std::string configFile;  // the settings file read, which the settings screen saves; "" none
 };
 
 extern LaunchOptions Options;  // this run's options

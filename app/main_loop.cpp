@@ -5,6 +5,7 @@
 #include "app/present.h"
 #include "app/screen_table.h"
 #include "core/layout.h"
+#include "game/drawn.h"
 #include "gfx/draw.h"
 
 int PumpMessages(uint8_t present) {
@@ -24,9 +25,10 @@ void RunScreenHandler() {
 }
 
 void RunFrame() {
+    ForgetDrawn();
     RunScreenHandler();
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();
-    G.FrameCount++;
+    if (G.FrameCount < FrameCountMax) G.FrameCount++;
     PumpMessages(1);
 }

@@ -10,6 +10,7 @@
 #include "app/config.h"
 #include "app/screen_table.h"
 #include "app/script.h"
+#include "app/ticket.h"
 #include "platform/panel.h"
 
 #ifndef MURKO_VERSION
@@ -21,17 +22,27 @@ LaunchOptions Options;
 static const char Usage[] =
     "usage: murko [options]\n"
     "  --data DIR           folder that holds Graph/ and Sound/\n"
-    "  --scale N            window scale (default: largest that fits)\n"
+    "  --scale N            window scale 1..16 (default: auto, the largest that fits)\n"
     "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --windowed           never fullscreen\n"
     "  --display MODE       emulated panel: rgb565, rgb565-512, rotated, flipped, gray2, gray4\n"
-    "  --renderer NAME      how the window is drawn: software (default), opengl, opengles2\n"
+    "  --renderer NAME      how the window is drawn: auto (default: OpenGL where it runs on\n"
+    "                       a graphics card, else software), software, opengl, opengles2\n"
     "  --audio DRIVER       libmikmod driver: sdl, pulseaudio, alsa, nosound, wav, ...\n"
     "  --mute, --no-mute    start with sound off, or on\n"
     "  --gamepad, --no-gamepad  let gamepads press the buttons, or not\n"
-    "  --key-up KEYS, --key-down KEYS, --key-left KEYS, --key-right KEYS, --key-a KEYS\n"
-    "                       keyboard keys of a button: up to four SDL key names,\n"
-    "                       comma-separated ('Space,Left Ctrl')\n"
+    "  --music-volume N     music volume 0..10 (default 10)\n"
+    "  --bark yes|no        the dog barks, or not\n"
+    "  --motion MODE        smooth (the default: pictures between frames at the display's\n"
+    "                       rate) or classic (the game's frames only)\n"
+    "  --key-up KEYS, --key-down KEYS, --key-left KEYS, --key-right KEYS, --key-a KEYS,\n"
+    "  --key-pause KEYS     keyboard keys of a button or of the pause: up to four SDL key\n"
+    "                       names, comma-separated ('Space,Left Ctrl')\n"
+    "  --pad-up PAD, --pad-down PAD, --pad-left PAD, --pad-right PAD, --pad-a PAD,\n"
+    "  --pad-pause PAD      gamepad button of a button or of the pause ('Pad South')\n"
+    "  --touch-side SIDE, --touch-size SIZE, --touch-buttons yes|no\n"
+    "                       the browser's touch buttons: the d-pad left or right; small,\n"
+    "                       medium or large; shown or not\n"
     "  --config FILE        settings file instead of the usual one (a headless run reads\n"
     "                       none without it); the command line wins over the file\n"
     "  --no-resume          start at the menu; a suspended run stays put away\n"
@@ -42,16 +53,27 @@ static const char Usage[] =
     "  --record FILE        record seed and input of this run\n"
     "  --play FILE          replay a recording (a script or recording holds 32 MiB at most)\n"
     "  --headless           no window; a virtual clock runs frames back to back\n"
-    "  --frames N           stop after N frames\n"
+    "  --frames N           stop after N frames ('end': once the script's last event is seen)\n"
     "  --dump-state FILE    write the game state as JSON after the last frame\n"
     "  --screenshot FILE    write the last frame as PNG\n"
+    "  --screenshot-between FILE  write the picture half-way to the next frame as PNG\n"
     "  --list-screens       print each screen's number, name and pages, and exit\n"
+    "  --entered-names FILE write a line 'FRAME LEVEL SCORE NAME' for each name entered\n"
+    "  --scores-server URL  take part in the world table at URL (http://HOST:PORT): play its\n"
+    "                       seeds and send it each run whose name is entered (none by default)\n"
+    "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
+    "  --daily              play the world table's run of the day, from level 1\n"
+    "  --send FILE          send a recording made with --record to the server, and exit\n"
     "  --help, --version\n"
-    "Settings: $XDG_CONFIG_HOME/murko/murko.conf (else ~/.config/murko/murko.conf), lines\n"
-    "  'scale = 3', 'fullscreen = yes', 'display = gray4', 'renderer = opengl', 'mute = no',\n"
-    "  'gamepad = yes', 'key-a = Space, Left Ctrl' (key-up, key-down, key-left, key-right,\n"
-    "  key-a).\n"
-    "While playing: P or Esc pauses, F11 or Alt+Enter fullscreen, F12 saves a screenshot.\n";
+    "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
+    "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
+    "  option from --scale to --touch-buttons but --windowed and --audio, and for\n"
+    "  --scores-server ('scale = 3', 'mute = yes', 'key-a = Space, Left Ctrl'). The settings\n"
+    "  screen writes what is changed on it into the file.\n"
+    "While playing: P or Esc pauses, F1 (a pad's Back) opens the settings, F11 or Alt+Enter\n"
+    "  fullscreen, F12 saves a screenshot.\n";
+
+bool SmoothMotion() { return Options.motion == MotionSmooth; }
 
 static_assert(ScriptBytesMax == 32L << 20, "the usage names the size limit of a script");
 
@@ -64,15 +86,38 @@ static bool ParseNumber(const char* text, long long low, long long high, long lo
     return true;
 }
 
-// Options followed by a value.
+// Options without a value.
+struct Flag {
+    const char* name;  // as the command line gives it
+    void (*set)();     // what it does to Options
+};
+static const Flag Flags[] = {
+    {"--headless", [] { Options.headless = true; }},
+    {"--fullscreen", [] { Options.host.fullscreen = true; }},
+    {"--windowed", [] { Options.host.windowed = true; }},
+    {"--mute", [] { Options.mute = true; }},
+    {"--no-mute", [] { Options.mute = false; }},
+    {"--gamepad", [] { Options.host.gamepad = true; }},
+    {"--no-gamepad", [] { Options.host.gamepad = false; }},
+    {"--no-resume", [] { Options.noResume = true; }},
+    {"--daily", [] { Options.daily = true; }},
+};
+
+static const Flag* FindFlag(const char* option) {
+    for (const Flag& flag : Flags)
+        if (!strcmp(option, flag.name)) return &flag;
+    return nullptr;
+}
+
+// Options followed by a value: every setting of the settings file that is no flag, and these.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {"--data",   "--scale",   "--display",    "--audio",
-                                         "--seed",   "--input",   "--record",     "--resume",
-                                         "--play",   "--frames",  "--dump-state", "--screenshot",
-                                         "--config", "--renderer"};
+    static const char* const Taking[] = {
+        "--data",   "--audio",         "--seed",   "--input",      "--record",
+        "--resume", "--play",          "--frames", "--dump-state", "--screenshot",
+        "--config", "--entered-names", "--ticket", "--send",       "--screenshot-between"};
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
-    return !strncmp(option, "--key-", 6);
+    return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
 }
 
 static int Fail(const char* what, const char* arg) {
@@ -82,11 +127,29 @@ static int Fail(const char* what, const char* arg) {
 
 // A recording brings its own seed and input: --play goes with neither --seed nor --input.
 static int CheckInputOptions() {
+    if (Options.frames == FramesAtEnd && Options.playFile.empty() && Options.inputFile.empty())
+        return Fail("--frames end needs", "--play or --input");
     if (Options.playFile.empty()) return -1;
     if (Options.haveSeed)
         return Fail("--seed cannot be combined with --play", Options.playFile.c_str());
     if (!Options.inputFile.empty())
         return Fail("--play cannot be combined with --input", Options.inputFile.c_str());
+    return -1;
+}
+
+// A ticket brings its seed; the daily run and --send need a server.
+static int CheckWorldTableOptions() {
+    uint32_t seed = 0;
+    const char* ticket = Options.ticket.c_str();
+    if (ticket[0] && (Options.haveSeed || Options.daily || !Options.playFile.empty()))
+        return Fail("--ticket cannot be combined with --seed, --daily or --play", ticket);
+    if (ticket[0] && !TicketSeed(ticket, &seed)) return Fail("bad ticket", ticket);
+    if (ticket[0]) Options.haveSeed = true, Options.seed = seed;
+    if (Options.daily && (Options.haveSeed || !Options.playFile.empty()))
+        return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
+    bool needServer = Options.daily || !Options.sendFile.empty();
+    if (needServer && Options.scoresServer.empty())
+        return Fail(Options.daily ? "--daily needs" : "--send needs", "--scores-server URL");
     return -1;
 }
 
@@ -102,10 +165,8 @@ static void ReadSettingsFile(int argc, char** argv) {
         else if (i + 1 < argc && ValueTaken(argv[i]))
             i++;
     }
-    if (named)
-        LoadConfigFile(named, true, &Options);
-    else if (!headless)
-        LoadConfigFile(DefaultConfigPath(), false, &Options);
+    Options.configFile = named ? named : headless ? "" : DefaultConfigPath();
+    if (!Options.configFile.empty()) LoadConfigFile(Options.configFile, named != nullptr, &Options);
 }
 
 int ParseOptions(int argc, char** argv) {
@@ -123,6 +184,9 @@ int ParseOptions(int argc, char** argv) {
         long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            std::string settings = DefaultConfigPath();
+            printf("This player's settings file: %s\n",
+                   settings.empty() ? "none (no home folder)" : settings.c_str());
             return 0;
         }
         if (!strcmp(a, "--list-screens")) {
@@ -133,36 +197,8 @@ int ParseOptions(int argc, char** argv) {
             printf("murko %s\n", MURKO_VERSION);
             return 0;
         }
-        if (!strcmp(a, "--headless")) {
-            Options.headless = true;
-            continue;
-        }
-        if (!strcmp(a, "--fullscreen")) {
-            Options.host.fullscreen = true;
-            continue;
-        }
-        if (!strcmp(a, "--windowed")) {
-            Options.host.windowed = true;
-            continue;
-        }
-        if (!strcmp(a, "--mute")) {
-            Options.mute = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-mute")) {
-            Options.mute = false;
-            continue;
-        }
-        if (!strcmp(a, "--gamepad")) {
-            Options.host.gamepad = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-resume")) {
-            Options.noResume = true;
-            continue;
-        }
-        if (!strcmp(a, "--no-gamepad")) {
-            Options.host.gamepad = false;
+        if (const Flag* flag = FindFlag(a)) {
+            flag->set();
             continue;
         }
         if (!v && !strncmp(a, "--", 2)) return Fail("missing value for", a);
@@ -172,20 +208,13 @@ int ParseOptions(int argc, char** argv) {
             Options.seed = uint32_t(n);
             i++;
         } else if (!strcmp(a, "--frames")) {
-            if (!ParseNumber(v, 0, 2147483647LL, &n)) return Fail("bad frame count", v);
+            if (!strcmp(v, "end"))
+                n = FramesAtEnd;
+            else if (!ParseNumber(v, 0, 2147483647LL, &n))
+                return Fail("bad frame count", v);
             Options.frames = n;
             i++;
-        } else if (!strcmp(a, "--scale")) {
-            if (!ParseNumber(v, 1, 16, &n)) return Fail("bad scale", v);
-            Options.host.scale = int(n);
-            i++;
-        } else if (!strcmp(a, "--display")) {
-            if (!PanelParseMode(v, &Options.host.display)) return Fail("unknown display", v);
-            i++;
-        } else if (!strcmp(a, "--renderer")) {
-            if (!HostParseRenderer(v, &Options.host.renderer)) return Fail("unknown renderer", v);
-            i++;
-        } else if (!strncmp(a, "--key-", 6)) {
+        } else if (ValueTaken(a) && IsSettingName(a + 2)) {
             const char* why = nullptr;
             if (!ApplySetting(a + 2, v, &Options, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);
@@ -204,6 +233,14 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.dumpFile);
         else if (!strcmp(a, "--screenshot"))
             value(&Options.screenshotFile);
+        else if (!strcmp(a, "--screenshot-between"))
+            value(&Options.betweenFile);
+        else if (!strcmp(a, "--entered-names"))
+            value(&Options.namesFile);
+        else if (!strcmp(a, "--ticket"))
+            value(&Options.ticket);
+        else if (!strcmp(a, "--send"))
+            value(&Options.sendFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))
@@ -211,5 +248,6 @@ int ParseOptions(int argc, char** argv) {
         else
             return Fail("unknown option", a);
     }
-    return CheckInputOptions();
+    int code = CheckInputOptions();
+    return code >= 0 ? code : CheckWorldTableOptions();
 }

@@ -306,3 +306,10 @@ void PresentFrame() {
         PresentGrey4(dst);
     HostEndDraw();
 }
+
+void TakePanelLayout() {
+    HostDisplayProperties display = HostGetDisplayProperties();
+    G.DisplayBpp = display.bpp;
+    G.DisplayXPitch = display.xPitch;
+    G.DisplayYPitch = display.yPitch;
+}

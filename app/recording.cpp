@@ -1,7 +1,6 @@
 // --record: a temporary file beside the recording's name, renamed over it when the run ends.
 #include "app/recording.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/suspend.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "platform/host.h"
 
@@ -23,11 +23,8 @@ static std::string RecordTemp;      // its temporary name until the run ends; ""
 // True when path names the script or recording this run plays (the same file by any name).
 static bool IsPlayedFile(const std::string& path) {
     const std::string& played = Options.playFile.empty() ? Options.inputFile : Options.playFile;
-    struct stat a, b;
     if (played.empty()) return false;
-    if (played == path) return true;
-    return stat(played.c_str(), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return played == path || SameFile(played.c_str(), path.c_str());
 }
 
 // A device or a FIFO (--record /dev/stdout) has nothing to lose: it is written straight.
@@ -37,11 +34,9 @@ static bool IsStream(const std::string& path) {
 }
 
 static FILE* CreateTemp(const std::string& path) {
-    RecordTemp = path + "." + std::to_string(getpid()) + ".tmp";
-    unlink(RecordTemp.c_str());  // left by a killed run of the same process id
-    int fd = open(RecordTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (!file && fd >= 0) close(fd);
+    RecordTemp = TempFileFor(path, getpid());
+    remove(RecordTemp.c_str());  // left by a killed run of the same process id
+    FILE* file = CreateNewFile(RecordTemp.c_str());
     if (!file) RecordTemp.clear();
     return file;
 }
@@ -63,8 +58,9 @@ bool OpenRecording() {
     return true;
 }
 
-// The recording starts with the seed the run really uses (the clock's, unless one was given),
-// and the state of a run it resumes.
+// The recording starts with the seed the run really uses (the clock's, unless one was given), the
+// world table's ticket for it, the high-score table it starts with and the state of a run it
+// resumes.
 void StartRecording() {
     if (!RecordFile) return;
     if (!Options.haveSeed) {
@@ -72,6 +68,8 @@ void StartRecording() {
         Options.seed = HostSeedTicks();
     }
     WriteRecordingHeader(RecordFile, Options.seed);
+    WriteRecordingTicket(RecordFile, Options.ticket.c_str());
+    WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);
     if (resumed) WriteRecordingResume(RecordFile, bytes, resumed);
@@ -84,18 +82,18 @@ void FinishRecording() {
     fprintf(RecordFile, "# the run ended after %u frames\n", G.FrameCount);
     bool temp = !RecordTemp.empty();
     bool ok = fflush(RecordFile) == 0 && !ferror(RecordFile);
-    ok = ok && (!temp || fsync(fileno(RecordFile)) == 0);
+    ok = ok && (!temp || SyncFile(RecordFile));
     ok = fclose(RecordFile) == 0 && ok;
     RecordFile = nullptr;
-    if (ok && (!temp || rename(RecordTemp.c_str(), Options.recordFile.c_str()) == 0)) return;
+    if (ok && (!temp || MoveFileOver(RecordTemp.c_str(), Options.recordFile.c_str()))) return;
     fprintf(stderr, "murko: cannot write the recording %s: %s\n", Options.recordFile.c_str(),
             strerror(errno));
-    if (temp) unlink(RecordTemp.c_str());
+    if (temp) remove(RecordTemp.c_str());
 }
 
 void DropRecording() {
     if (!RecordFile) return;
     fclose(RecordFile);
     RecordFile = nullptr;
-    if (!RecordTemp.empty()) unlink(RecordTemp.c_str());
+    if (!RecordTemp.empty()) remove(RecordTemp.c_str());
 }

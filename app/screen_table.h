@@ -19,6 +19,9 @@ struct ScreenRow {
     int pages;              // pages it shows one at a time (HelpPage), 1 for most
     bool inRun;             // it belongs to a run in progress, which a suspend file keeps
     bool takesText;         // the keyboard types characters on it (P too, which pauses elsewhere)
+    // The run has ended and its score goes into the table here: the menu's tune plays (a run's
+    // other screens have the game's), and the run is on the disk before a frame may save the table.
+    bool entersScore;
 };
 
 extern const ScreenRow ScreenTable[ScreenCount];  // every screen, in ScreenState order
@@ -26,6 +29,8 @@ extern const ScreenRow ScreenTable[ScreenCount];  // every screen, in ScreenStat
 const ScreenRow* ScreenOf(int state);  // the row of a ScreenState value; nullptr for none
 bool ScreenInRun(int state);           // that screen belongs to a run in progress
 bool ScreenTakesText();                // the screen shown now takes typed characters
+bool ScreenEntersScore();              // the screen shown now may save the run's score to the table
+MODULE* ScreenMusic();                 // the tune a run taken up plays on the screen shown now
 void ListScreens(FILE* out);           // "STATE NAME PAGES", a line a screen, for scripts
 
 // The first rule the state g breaks, the run's or any screen's, in words, or nullptr when it keeps

@@ -16,9 +16,13 @@ bool ScriptHasSeed = false;                // a recording was loaded
 uint32_t ScriptSeed = 0;                   // its seed
 uint8_t ScriptResume[ScriptResumeMax];     // the suspend file of the run a recording resumes
 size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording starts at the menu
+int ScriptRules = 1;                       // the rules the loaded recording was played by
+HighScoreEntry ScriptScores[HighScoreEntries];  // the high-score table the recording started with
+int ScriptScoreCount = 0;                       // its entries; 0 when it carries none
+char ScriptTicket[NetTicketMax];                // its world table ticket; "" for none
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
-constexpr int RecordingVersion = 1;  // the recording format this build writes and reads
+constexpr int RecordingVersion = 2;  // the recording format this build writes (and 1 it reads)
 
 // Button names as scripts write them, with their KeyList index; a code is written by its first
 // match.
@@ -37,6 +41,9 @@ void ClearScript() {
     ScriptHasSeed = false;
     ScriptSeed = 0;
     ScriptResumeSize = 0;
+    ScriptRules = 1;
+    ScriptScoreCount = 0;
+    ScriptTicket[0] = 0;
 }
 
 // Strict decimal: an optional '-', digits only, inside low..high.
@@ -65,6 +72,7 @@ struct LineReader {
     int messageSize;    // its room
     bool recording;     // reading a recording
     bool sawVersion;    // the version line was read
+    bool sawRules;      // the rules line was read
     int32_t lastFrame;  // frame of the previous event
     long bytesLeft;     // bytes the file may still give
 };
@@ -100,8 +108,8 @@ static bool ParseVersionLine(LineReader* r, char** words, int count) {
                     RecordingVersion);
     if (count != 2 || !ParseInteger(words[1], 0, 1000000, &version))
         return Fail(r, "bad version line (expected \"%s %d\")", VersionWord, RecordingVersion);
-    if (version != RecordingVersion)
-        return Fail(r, "recording version %lld is not supported (this build reads version %d)",
+    if (version < 1 || version > RecordingVersion)
+        return Fail(r, "recording version %lld is not supported (this build reads 1 to %d)",
                     version, RecordingVersion);
     r->sawVersion = true;
     return true;
@@ -116,6 +124,59 @@ static bool ParseSeedLine(LineReader* r, char** words, int count) {
         return Fail(r, "bad seed \"%s\" (expected 0..4294967295)", words[1]);
     ScriptHasSeed = true;
     ScriptSeed = uint32_t(seed);
+    return true;
+}
+
+// "rules N": the version of the game's rules the recording was played by, before its seed line.
+static bool ParseRulesLine(LineReader* r, char** words, int count) {
+    long long rules = 0;
+    if (!r->recording || ScriptHasSeed || r->sawRules)
+        return Fail(r, "one rules line belongs in a recording, before its seed line");
+    if (count != 2 || !ParseInteger(words[1], 1, 65535, &rules))
+        return Fail(r, "the rules line is \"rules N\" (N from 1 to 65535)");
+    r->sawRules = true;
+    ScriptRules = int(rules);
+    return true;
+}
+
+static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// "score SCORE HEX": an entry of the table the run started with, after the seed line.
+static bool ParseScoreLine(LineReader* r, char** words, int count) {
+    long long score = 0;
+    if (!r->recording || !ScriptHasSeed || ScriptEventCount || ScriptResumeSize)
+        return Fail(r, "score lines belong in a recording, between its seed and resume lines");
+    if (ScriptScoreCount == HighScoreEntries)
+        return Fail(r, "more than %d score lines", HighScoreEntries);
+    size_t digits = count == 3 ? strlen(words[2]) : 0;
+    if (!ParseInteger(count == 3 ? words[1] : "", -2147483648LL, 2147483647LL, &score) ||
+        digits < 2 || digits > 2 * sizeof ScriptScores[0].name || digits % 2)
+        return Fail(r, "a score line is \"score SCORE HEX\" (a name of 1 to 12 bytes in hex)");
+    HighScoreEntry entry = {{}, int32_t(score), 0};
+    for (size_t i = 0; i < digits; i += 2) {
+        int high = HexValue(words[2][i]), low = HexValue(words[2][i + 1]);
+        if (high < 0 || low < 0) return Fail(r, "bad hex digits in the name \"%s\"", words[2]);
+        entry.name[i / 2] = char(high * 16 + low);
+    }
+    ScriptScores[ScriptScoreCount++] = entry;
+    return true;
+}
+
+// "ticket T": the world table's ticket of the run's seed, between the seed and the score lines.
+static bool ParseTicketLine(LineReader* r, char** words, int count) {
+    if (!r->recording || !ScriptHasSeed || ScriptScoreCount || ScriptEventCount ||
+        ScriptResumeSize || ScriptTicket[0])
+        return Fail(r, "one ticket line belongs in a recording, after its seed line");
+    size_t length = count == 2 ? strlen(words[1]) : 0;
+    if (length == 0 || length >= sizeof ScriptTicket ||
+        strspn(words[1], "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
+            length)
+        return Fail(r, "the ticket line is \"ticket T\" (T in URL-safe base 64)");
+    memcpy(ScriptTicket, words[1], length + 1);
     return true;
 }
 
@@ -238,6 +299,9 @@ static bool ParseLine(LineReader* r, char* text) {
     if (count > 5) return Fail(r, "unexpected text after the event");
     if (strcmp(words[0], "seed") == 0) return ParseSeedLine(r, words, count);
     if (strcmp(words[0], "resume") == 0) return ParseResumeLine(r, words, count);
+    if (strcmp(words[0], "rules") == 0) return ParseRulesLine(r, words, count);
+    if (strcmp(words[0], "score") == 0) return ParseScoreLine(r, words, count);
+    if (strcmp(words[0], "ticket") == 0) return ParseTicketLine(r, words, count);
     if (strcmp(words[0], VersionWord) == 0)
         return Fail(r, "a version line belongs only at the top of a recording");
     return ParseEventLine(r, words, count);
@@ -277,7 +341,8 @@ static bool FailLine(LineReader* r, LineProblem problem) {
 
 bool ReadScript(FILE* f, const char* name, bool recording, char* message, int messageSize) {
     ClearScript();
-    LineReader r = {name, 0, message, messageSize, recording, false, StartUpFrame, ScriptBytesMax};
+    LineReader r = {name,  0,     message,      messageSize,   recording,
+                    false, false, StartUpFrame, ScriptBytesMax};
     char text[ScriptLineMax + 1];
     LineProblem problem = LineFine;
     int got = 0;
@@ -355,8 +420,25 @@ void WriteRecordingHeader(FILE* f, uint32_t seed) {
         "# so frame F + 1 saw it first. Frame -1 holds what came in the pumps before the first\n"
         "# frame (while sound started and while start-up taps were discarded); a replay hands\n"
         "# it to the game before the first frame.\n"
+        "rules %d\n"
         "seed %u\n",
-        VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter, seed);
+        VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
+        RulesVersion, seed);
+}
+
+void WriteRecordingTicket(FILE* f, const char* ticket) {
+    if (ticket && ticket[0]) fprintf(f, "ticket %s\n", ticket);
+}
+
+void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count) {
+    fputs("# The high-score table the run started with: score, name bytes in hex\n", f);
+    for (int i = 0; i < count; i++) {
+        int length = int(sizeof table[i].name);
+        while (length > 1 && table[i].name[length - 1] == 0) length--;
+        fprintf(f, "score %d ", table[i].score);
+        for (int at = 0; at < length; at++) fprintf(f, "%02x", uint8_t(table[i].name[at]));
+        fputc('\n', f);
+    }
 }
 
 void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {

@@ -10,22 +10,35 @@
 // start-up: the event arrives before the first frame (a recording writes there what came in the
 // start-up pumps). Frames never go down from one line to the next.
 //
-// A recording is a script that begins with the line "murko-recording 1" and then, before its
-// first event, a line "seed N" giving the random seed of the run. A recording of a resumed run
-// follows the seed line with "resume DIGITS" lines: together, in base 64, the bytes of the
-// suspend file it resumed (app/suspend.cpp), so that it replays from the same state.
+// A recording is a script that begins with the line "murko-recording 2" (version 1, the same
+// without rules and score lines, is still read) and then, before its first event, a line
+// "rules N" naming the version of the game's rules it was played by (1 when it is missing) and a
+// line "seed N" giving the random seed of the run. After the seed line come up to ten lines
+// "score SCORE HEX", the high-score table the run started with, best first: each entry's score and
+// its 12 name bytes in hex, trailing zero bytes left out (at least one byte: "00" for an empty
+// name); a replay starts from that table instead of the score file, so it reaches the name entry
+// exactly when the run did. A run played for the world table has a line "ticket T" after its seed
+// line: the ticket the server gave out with the seed, which sends it (murko --send FILE). A
+// recording of a resumed run follows them with "resume DIGITS" lines:
+// together, in base 64, the bytes of the suspend file it resumed (app/suspend.cpp), so that it
+// replays from the same state.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "core/globals.h"
 #include "platform/host.h"
+#include "platform/network.h"
 
 constexpr int ScriptCapacity = 262144;      // events a script may hold
 constexpr int ScriptLineMax = 255;          // characters a line may hold
 constexpr long ScriptBytesMax = 32L << 20;  // bytes a script or recording may hold (32 MiB)
 constexpr int32_t StartUpFrame = -1;        // frame number of events before the first frame
-constexpr int ScriptMessageSize = 512;      // room for one error message
+constexpr int RulesVersion =
+    1;  // the game's rules: raised by any change of behaviour a replay sees
+constexpr int ScriptMessageSize = 512;        // room for one error message
+constexpr size_t RecordingSentMax = 1 << 20;  // the largest recording the world table takes
 
 // One scripted event.
 struct ScriptEvent {
@@ -45,8 +58,15 @@ extern uint32_t ScriptSeed;                    // the seed line of the loaded re
 constexpr size_t ScriptResumeMax = 1 << 20;    // bytes the resume lines may carry
 extern uint8_t ScriptResume[ScriptResumeMax];  // the suspend file a recording resumes
 extern size_t ScriptResumeSize;                // its bytes, 0 for none
+extern int ScriptRules;                        // the rules the loaded recording was played by
+extern HighScoreEntry ScriptScores[HighScoreEntries];  // the table the recording started with
+extern int ScriptScoreCount;                           // its entries; 0: the score file's table
+extern char ScriptTicket[NetTicketMax];                // its ticket line's ticket; "" for none
 
 void ClearScript();  // forgets any loaded script
+
+// The frames a replay runs to see a recording's last event (of frame last) take effect.
+constexpr int64_t FramesToSee(int64_t last) { return last + 2; }
 
 // Reads a script (recording = false) or a recording (recording = true) from f into the
 // ScriptEvents table, stopping at the first bad line. On failure the table is cleared, message
@@ -65,7 +85,8 @@ HostEvent HostEventFromScript(const ScriptEvent& event);
 // KeyList button, B, C and Start, pen-downs off the screen and typed codes outside CODE's range.
 bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out);
 
-void WriteRecordingHeader(FILE* f, uint32_t seed);         // version line, format notes, seed line
-void WriteScriptEvent(FILE* f, const ScriptEvent& event);  // one event line
-// The resume lines: the suspend file's bytes in base 64.
-void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size);
+void WriteRecordingHeader(FILE* f, uint32_t seed);       // version, format notes, rules, seed
+void WriteRecordingTicket(FILE* f, const char* ticket);  // its line, if any
+void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count);  // the score lines
+void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size);       // the resume lines
+void WriteScriptEvent(FILE* f, const ScriptEvent& event);                    // one event line

@@ -1,6 +1,9 @@
 // The shell every host drives: start-up, one pass of the frame loop at a time, shut-down.
 #include "app/shell.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,25 +11,32 @@
 #include "app/frame_timer.h"
 #include "app/input_events.h"
 #include "app/main_loop.h"
+#include "app/motion.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/present.h"
 #include "app/recording.h"
+#include "app/run_keeper.h"
+#include "app/screen_table.h"
 #include "app/script.h"
+#include "app/session.h"
+#include "app/settings_screen.h"
 #include "app/sound_startup.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/world_table.h"
 #include "core/globals.h"
 #include "core/input.h"
-#include "core/random.h"
 #include "core/sound.h"
-#include "game/level.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
+#include "screens/name_entry.h"
 
 constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must be fed from here
 
 static std::string SuspendPath;     // where a run is put away and found again; "" for nowhere
-static bool SuspendOnDisk = false;  // that file holds this session's run, taken up or saved
+static bool SuspendOnDisk = false;  // that file holds the run found there at start-up
+static FILE* NamesFile = nullptr;   // --entered-names: a line for each name entered, or null
 
 // Reads --input or --play; false (after a message) stops the program.
 static bool LoadInputScript() {
@@ -38,10 +48,18 @@ static bool LoadInputScript() {
         fprintf(stderr, "murko: %s\n", message);
         return false;
     }
+    if (ScriptRules != RulesVersion) {
+        fprintf(stderr, "murko: %s was played by rules %d; this build plays rules %d\n",
+                Options.playFile.c_str(), ScriptRules, RulesVersion);
+        return false;
+    }
     if (ScriptHasSeed) {
         Options.haveSeed = true;
         Options.seed = ScriptSeed;
     }
+    if (Options.frames == FramesAtEnd)
+        Options.frames = long(FramesToSee(
+            ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : StartUpFrame));
     const char* why = nullptr;
     if (ScriptResumeSize && !CheckRunBytes(ScriptResume, ScriptResumeSize, &why)) {
         fprintf(stderr, "murko: %s: the run it resumes cannot be taken up: %s\n",
@@ -52,7 +70,8 @@ static bool LoadInputScript() {
 }
 
 // A windowed game keeps its run beside the score file; a headless run, or a replay, only in the
-// file --resume names; --no-resume leaves every suspend file alone.
+// file --resume names; --no-resume leaves every suspend file alone, and so does the daily run
+// when a run is put away there.
 static void FindSuspendedRun() {
     SuspendPath.clear();
     SuspendOnDisk = false;
@@ -61,51 +80,72 @@ static void FindSuspendedRun() {
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())
         SuspendPath = G.ProgramFolder + SuspendFileName;
+    if (Options.daily && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
+        fprintf(stderr, "murko: the daily run leaves the run put away in %s for the next start\n",
+                SuspendPath.c_str());
+        SuspendPath.clear();  // ... nor is the daily run put away over it
+    }
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
 }
 
-// The run found at start-up comes back where it was, with its music; a window shows it paused.
+// The run found at start-up comes back where it was, with its screen's music and the recording
+// of its session, muted by --mute; a window shows it paused. From now on the run is kept in the
+// suspend file.
 static void TakeUpSuspendedRun() {
-    if (!RunPending()) return;
-    TakeUpRun();
-    SwitchMusic(G.GameMusic);
-    if (PauseAllowed()) PauseGame();
+    if (RunPending()) {
+        size_t part = 0;
+        const uint8_t* session = PendingSessionBytes(&part);
+        TakeUpNameEntry(TakeUpRun());
+        if (part) TakeUpSession(session, part);
+        if (Options.mute) G.SoundOn = 0;
+        SwitchMusic(ScreenMusic());
+        if (PauseAllowed() && RunInProgress()) PauseGame();
+    }
+    KeepRunsIn(SuspendPath, SuspendOnDisk);
 }
 
-// The panel's layout and the host's keys, once the host is open.
-static void TakeDisplayProperties() {
-    HostDisplayProperties display = HostGetDisplayProperties();
-    G.DisplayBpp = display.bpp;
-    G.DisplayXPitch = display.xPitch;
-    G.DisplayYPitch = display.yPitch;
+// --entered-names: made afresh; false (after a message) stops the program.
+static bool OpenNamesFile() {
+    if (Options.namesFile.empty()) return true;
+    NamesFile = fopen(Options.namesFile.c_str(), "we");
+    if (NamesFile) return true;
+    fprintf(stderr, "murko: cannot create %s: %s\n", Options.namesFile.c_str(), strerror(errno));
+    return false;
+}
+
+// A name was entered in the frame just run: "FRAME LEVEL SCORE NAME", the score as it went into
+// the table, the level counted from 1, the name as typed (printable characters, maybe spaces).
+static void ReportEnteredName(int8_t screenBefore) {
+    if (!NamesFile || screenBefore != ScreenNewHighScore || G.ScreenState != ScreenHighScores)
+        return;
+    fprintf(NamesFile, "%u %d %d %.10s\n", G.FrameCount, G.Level + 1, int(G.Score), G.EnteredName);
+    fflush(NamesFile);
+}
+
+static void CloseNamesFile() {
+    if (!NamesFile) return;
+    if (ferror(NamesFile) | fclose(NamesFile))
+        fprintf(stderr, "murko: cannot write %s\n", Options.namesFile.c_str());
+    NamesFile = nullptr;
 }
 
 // The sound start-up's rest between two tries of a driver: the frame goes on being shown.
 static void PresentAndPump() { PumpMessages(1); }
 
-// A new session: the generator seeded, a new game set up (its first level's random numbers drawn)
-// with the maze cleared again, and the menu shown, the sound on unless --mute.
-static void StartSession() {
-    Srand(Options.haveSeed ? Options.seed : HostSeedTicks());
-    ClearBackBuffer(0);
-    NewGame();
-    G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
-    memset(G.MazeGrid, 0, sizeof G.MazeGrid);
-}
-
 // Loading, the first level and the menu; then the taps that came meanwhile are thrown away.
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
-    StartSession();
+    StartSession(Options.haveSeed ? Options.seed : HostSeedTicks());
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }
 
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
+    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
+    if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
     if (!Options.headless && !HostClaimSingleInstance()) return 0;
@@ -115,12 +155,19 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
         DropRecording();
         return 1;
     }
+    if (!OpenNamesFile()) {
+        DropRecording();
+        HostClose();
+        return 2;
+    }
     LoadKeyList();
-    TakeDisplayProperties();
+    TakePanelLayout();
     G.TapConsumed = 1;
     G.ALatch = 0;
     BuildDataPaths();
     FindSuspendedRun();
+    LoadScoreTable();
+    StartWorldTable();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -139,7 +186,26 @@ static bool FrameLimitReached() {
 // else. A window closed meanwhile ends the pause, and the run at the next frame start.
 static void StepPaused() {
     PumpMessages(0);
-    if (GamePaused() && G.QuitRequested == 1) ResumeGame();
+    if (!GamePaused() || G.QuitRequested != 1) return;
+    CloseSettings();
+    ResumeGame();
+}
+
+// A frame that is due: the input that came since the last present, then the frame, unless that
+// input paused the game (true) or the run is over (false).
+static bool RunDueFrame() {
+    StartFrameTimer();
+    PumpMessages(0);
+    if (GamePaused()) return true;
+    if (G.QuitRequested == 1 || FrameLimitReached()) return false;
+    const int8_t screen = G.ScreenState;
+    SettleRunBeforeFrame();
+    RunFrame();
+    AdvanceSoundTime(FrameGateMs + 1);
+    ReportEnteredName(screen);
+    WorldTableAfterFrame(screen);
+    KeepRunAfterFrame();
+    return true;
 }
 
 bool GameStep() {
@@ -148,28 +214,37 @@ bool GameStep() {
         StepPaused();
         return true;
     }
-    if (FrameElapsedMs() <= FrameGateMs) return true;
-    StartFrameTimer();
-    if (G.QuitRequested == 1 || FrameLimitReached()) return false;
-    RunFrame();
-    AdvanceSoundTime(FrameGateMs + 1);
-    if (SuspendOnDisk && !RunInProgress()) {  // the run ended: nothing is left to take up
-        ForgetRunFile(SuspendPath);
-        SuspendOnDisk = false;
+    if (FrameElapsedMs() <= FrameGateMs) {
+        ShowBetweenWhenDue();
+        return true;
     }
+    return RunDueFrame();
+}
+
+static FrameClock PageClock = {-1, FrameGateMs + 1};  // the page's clock: the first frame is due
+
+bool GameAnimationFrame(double nowMs, int speed) {
+    UpdateSound();
+    if (GamePaused()) {
+        StepPaused();
+        PageClock = FrameClock{-1, 0};  // going on, the next frame is a whole frame away
+        return true;
+    }
+    for (int due = FramesOwed(&PageClock, nowMs, speed); due > 0 && !GamePaused(); due--)
+        if (!RunDueFrame()) return false;
+    ShowBetweenNow(PageClock.owedMs / (FrameGateMs + 1));
     return true;
 }
 
-void GameSuspend() {
-    if (!SuspendPath.empty() && RunInProgress()) SuspendOnDisk = SaveRunFile(SuspendPath);
-}
+void GameSuspend() { PutRunAwayNow(); }
 
-// Not due: rest until the frame is, waking often enough to feed a mixer that needs it.
+// Not due: rest until the frame (or the next picture between frames) is, waking often enough to
+// feed a mixer that needs it.
 uint32_t GameRestMs() {
     if (GamePaused()) return SoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
     int32_t elapsed = FrameElapsedMs();
     if (elapsed > FrameGateMs) return 0;
-    uint32_t due = uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed);
+    uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed));
     return SoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
 }
 
@@ -185,16 +260,22 @@ static void WriteRunOutputs() {
     if (!Options.screenshotFile.empty() &&
         !HostWritePng(Options.screenshotFile.c_str(), G.BackBuffer, ScreenWidth, ScreenHeight))
         fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.screenshotFile.c_str());
+    if (!Options.betweenFile.empty() && !WriteBetweenPng(Options.betweenFile.c_str()))
+        fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.betweenFile.c_str());
 }
 
 int GameStop() {
+    CloseSettings();
     if (GamePaused()) ResumeGame();
     AllowPause(false);
     GameSuspend();
+    StopKeeping();
     WriteRunOutputs();
     ShutdownSound();
     FreeResources();
     FinishRecording();
+    FinishWorldTable();
+    CloseNamesFile();
     HostClose();
     return 0;
 }

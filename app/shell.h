@@ -15,16 +15,21 @@ struct HostBackend;
 int GameStart(int argc, char** argv, const HostBackend* windowBackend);
 
 // One pass of the loop: lets the sound mix, and starts a frame when more than 30 ms have passed
-// since the last one began. False once the run is over (the quit flag or --frames seen at a frame
-// start); nothing is drawn in that pass.
+// since the last one began, taking the input that came since the last present first. False once the
+// run is over (the quit flag or --frames seen at a frame start); nothing is drawn in that pass.
 bool GameStep();
+
+// One animation frame of a host its display wakes (a browser), at nowMs of its clock: the frames
+// the game's clock owes (FramesOwed; speed times the time passed, a run watched fast), then the
+// picture between frames for this moment. False once the run is over.
+bool GameAnimationFrame(double nowMs, int speed);
 
 uint32_t GameRestMs();  // how long the loop may rest before its next pass is worth making
 void GameRest();        // rests that long on the host (a pass that is due rests not at all)
 
-// A run in progress (in the game or on the level-complete screen) is put away in its suspend
-// file, to be taken up at the next start; GameStop does it too. A browser calls it whenever the
-// page may be dropped (hidden, or unloaded).
+// A run in progress (a screen the screen table counts in a run) is put away in its suspend file
+// now, to be taken up at the next start; GameStop does it too, and GameStep keeps the run there as
+// it is played. A browser calls it whenever the page may be dropped (hidden, or unloaded).
 void GameSuspend();
 
 // After the last pass: the state dump and the screenshot, sound and pictures released, the

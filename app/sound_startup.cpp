@@ -2,14 +2,11 @@
 // process first), the two music modules and the bark loaded, and all of it let go at the end.
 #include "app/sound_startup.h"
 
-#include <fcntl.h>
 #include <mikmod.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,36 +52,28 @@ static void RestBeforeRetry() {
     } while (HostTicks() - start < RetryRestMs && FrameElapsedMs() < InitRetryMs);
 }
 
-// Tries a driver that needs a device in a child process first: a failed start may end the whole
-// process (ALSA asserts on the device it never opened) and fills the terminal with the audio
-// libraries' own error lines, which the child's closed stderr swallows. True when it started
-// there, or when there are no processes to try it in.
-static bool StartsInChild(const std::string& driverOptions) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t parent = getpid();
-    pid_t child = fork();
-    if (child < 0) return errno == ENOSYS;  // no processes to try it in (a browser): tried here
-    if (child == 0) {
-        HostLeaveToParent(parent);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        _exit(MikMod_Init(driverOptions.c_str()) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && FrameElapsedMs() < InitRetryMs)
-        HostIdle(1);
-    if (done == 0) {  // stuck: give up on it
-        kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        return false;
-    }
-    return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The trial's work in the child process: 0 when the driver starts.
+static int StartInTrial(const void* driverOptions) {
+    return MikMod_Init(static_cast<const std::string*>(driverOptions)->c_str()) == 0 ? 0 : 1;
 }
 
+int RunAudioTrial(const char* driver, const char* driverOptions) {
+    MikMod_RegisterAllDrivers();
+    md_device = uint16_t(atoi(driver));
+    if (MikMod_Init(driverOptions) != 0) return 1;
+    MikMod_Exit();
+    return 0;
+}
+
+// A driver that needs a device is tried in a child process first: a failed start may end the
+// whole process (ALSA asserts on the device it never opened) and fills the terminal with the audio
+// libraries' own error lines, which the child's silenced stderr swallows.
 static bool TryDriver(const std::string& driverOptions, bool trial) {
-    if (trial && !StartsInChild(driverOptions)) return false;
+    std::string driver = std::to_string(md_device);
+    const char* const child[] = {AudioTrialOption, driver.c_str(), driverOptions.c_str(), nullptr};
+    if (trial &&
+        !HostTrialInChild(StartInTrial, &driverOptions, child, InitRetryMs - FrameElapsedMs()))
+        return false;
     return MikMod_Init(driverOptions.c_str()) == 0;
 }
 
@@ -157,6 +146,8 @@ static MODULE* LoadMusic(const std::string& path) {
 
 void InitSound(void (*pumpWhileWaiting)()) {
     PumpWhileWaiting = pumpWhileWaiting;
+    SetBarkOn(Options.bark);
+    SetMusicLevel(Options.musicVolume);
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     std::string driverOptions;
@@ -178,7 +169,7 @@ void InitSound(void (*pumpWhileWaiting)()) {
     if (G.MenuMusic) Player_Start(G.MenuMusic);
     // The volume acts on the playing module only, so it is set once the menu music runs;
     // SoundOn is not yet set here, so the start-up mute decides.
-    Player_SetVolume(Options.mute ? 0 : MusicVolumeOn);
+    Player_SetVolume(int16_t(Options.mute ? 0 : MusicLevelVolume()));
 }
 
 // Besides stopping and freeing the music, the bark is freed and the library closed: that lets

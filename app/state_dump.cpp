@@ -128,7 +128,7 @@ static void PutFields() {
 }
 
 bool WriteStateDump(const char* path) {
-    Out = fopen(path, "w");
+    Out = fopen(path, "wb");  // the same bytes on every system
     if (!Out) return false;
     FirstKey = true;
     fputc('{', Out);

@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "app/config.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/pause.h"
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/world_table.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/screen.h"
@@ -18,11 +21,19 @@
 #include "platform/web_host.h"
 #include "screens/score_file.h"
 
-static bool Running = false;  // the page's loop steps the game
+constexpr int SpeedMax = 8;  // the fastest a watched run goes
 
-// One animation frame of the page. Once the run is over the page is told its exit code.
+static bool Running = false;    // the page's loop steps the game
+static int Speed = 1;           // game frames a frame's time runs (watching: 2, 4 or 8)
+static uint32_t FramesRun = 0;  // game frames the page's loop has run
+
+// One animation frame of the page: the frames the game's clock owes and the picture between
+// frames. Once the run is over the page is told its exit code.
 static void Step() {
-    if (GameStep()) return;
+    const uint32_t before = G.FrameCount;
+    const bool goesOn = GameAnimationFrame(emscripten_get_now(), Speed);
+    FramesRun += G.FrameCount - before;
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     Running = false;
     int code = GameStop();
@@ -52,19 +63,11 @@ static void Field(std::string* object, const char* name, int value) {
     Field(object, name, std::to_string(value));
 }
 
-// A table as a JSON list of pairs: [a, b] for each row.
-template <typename Row, size_t N, typename A, typename B>
-static std::string Pairs(const Row (&rows)[N], A Row::*a, B Row::*b) {
-    std::string out;
-    for (const Row& row : rows)
-        out += (out.empty() ? "[[" : ",[") + std::to_string(row.*a) + "," + std::to_string(row.*b) +
-               "]";
-    return out + "]";
-}
-
 // What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
-// the scores live in and the files kept there, the buttons with the keys and pad buttons bound to
-// them, the keys that pause, and how many button sources the game merges.
+// the scores live in, the files kept there (the settings too) and the score file's size, the
+// buttons, how many key sources the bindings may take and how many button sources the game merges.
+// What is bound to the buttons comes with each start, and with each change
+// (platform/web_host.cpp).
 static std::string FactsJson() {
     std::string typed = "{", buttons = "{", facts = "{";
     Field(&typed, "backspace", TypedBackspace);
@@ -80,14 +83,14 @@ static std::string FactsJson() {
     Field(&facts, "height", ScreenHeight);
     Field(&facts, "typed", typed + "}");
     Field(&facts, "folder", Quoted(UserDataFolder()));
-    Field(&facts, "kept", "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "]");
+    Field(&facts, "kept",
+          "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
+              Quoted(SettingsFileName) + "]");
+    Field(&facts, "scoreBytes", int(HighScoreFileBytes));
     Field(&facts, "buttons", buttons + "}");
-    Field(&facts, "keys", Pairs(UsualKeys, &UsualKey::key, &UsualKey::button));
-    Field(&facts, "pauseKeys", Pairs(PauseKeys, &PauseKey::key, &PauseKey::hostKey));
-    Field(&facts, "pads", Pairs(PadBindings, &PadBinding::pad, &PadBinding::button));
-    Field(&facts, "padStart", GamepadStart);
-    Field(&facts, "startKey", HostKeyStart);
+    Field(&facts, "padButtons", GamepadButtons);
     Field(&facts, "fullscreenKey", WebFullscreenKey);
+    Field(&facts, "keySources", HostBoundButtons * HostKeysPerButton);
     Field(&facts, "sources", MergeSources);
     return facts + "}";
 }
@@ -97,6 +100,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
     static const std::string facts = FactsJson();
     return facts.c_str();
 }
+
+// The game frames run so far by the page's loop, for the page's murkoFrames.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t WebFrames() { return FramesRun; }
 
 // The page's keys type letters, not commands, while the player's name is being entered.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebTakesText() { return ScreenTakesText(); }
@@ -112,9 +118,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebLookedAway() {
     PumpMessages(0);
 }
 
+// A watched run goes at 1, 2, 4 or 8 times the game's speed.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSetSpeed(int speed) {
+    Speed = speed < 1 ? 1 : speed > SpeedMax ? SpeedMax : speed;
+}
+
+// Whether the game is paused (a watched run's pause button shows it).
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPaused() { return GamePaused(); }
+
+// The page's "Daily run": the day's run starts at the main menu once its seed has come.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebDailyRun() { AskDailyRun(); }
+
 // The page may be dropped (hidden, or unloaded): a run in progress goes to its suspend file.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSuspend() {
     if (Running) GameSuspend();
+}
+
+// Another tab may have rewritten the score file in IndexedDB (theirs) since this one last read or
+// wrote it there (base): the page stores theirs with this game's own new entries (ours) merged in.
+// The merged file, in a buffer of the facts' scoreBytes that holds until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WebMergeScores(const uint8_t* ours, int oursSize,
+                                                              const uint8_t* base, int baseSize,
+                                                              const uint8_t* theirs,
+                                                              int theirsSize) {
+    static uint8_t merged[HighScoreFileBytes];
+    MergeHighScoreFiles(ours, size_t(oursSize), base, size_t(baseSize), theirs, size_t(theirsSize),
+                        merged);
+    return merged;
 }
 
 int main(int argc, char** argv) {

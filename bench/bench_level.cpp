@@ -1,10 +1,11 @@
-// Speed of maze generation, level setup and game frames; "--one-level-9 [SEED]" builds one level 9
-// and exits.
+// Speed of maze generation, level setup, game frames and what a frame adds when it puts the run
+// away; "--one-level-9 [SEED]" builds one level 9 and exits.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "app/suspend.h"
 #include "bench/copy_yardstick.h"
 #include "core/globals.h"
 #include "core/random.h"
@@ -59,6 +60,41 @@ static void BM_GameFrameLevel9(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GameFrameLevel9)->Arg(0)->Arg(1);
+
+// A level-9 run in play, the map shown when map is 1.
+static void PlayLevel9(int map) {
+    Srand(1);
+    G.Level = LastSizeStep;
+    BuildLevel();
+    G.ScreenState = ScreenGame;
+    G.MapView = int16_t(map);
+    G.TapConsumed = 1;
+    GameFrame();
+}
+
+// What the frame that puts a level-9 run away adds to it: the fields a run carries copied for the
+// writer thread, with the score table's mark.
+static void BM_PutAwayLevel9(benchmark::State& state) {
+    static uint8_t run[StateBytes];
+    PlayLevel9(0);
+    for (auto _ : state) {
+        GatherRun(run);
+        benchmark::DoNotOptimize(ScoresMark(G));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PutAwayLevel9)->Unit(benchmark::kMicrosecond);
+
+// The writer thread's packing of a level-9 run (range(0) 1 with the map shown), beside the frames.
+static void BM_PackLevel9(benchmark::State& state) {
+    static uint8_t run[StateBytes], file[SuspendFileMax];
+    PlayLevel9(int(state.range(0)));
+    GatherRun(run);
+    for (auto _ : state) benchmark::DoNotOptimize(PackState(run, StateBytes, 0, file));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PackLevel9)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "--one-level-9") == 0) {

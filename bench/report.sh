@@ -5,7 +5,10 @@
 # (headless, and windowed under a private Xvfb, where the game's own share is what it takes beyond
 # an SDL window alone); CPU use of a windowed main menu and level-9 game against the presenting
 # floor that plays the same tune; peak resident memory; each SDL renderer's start-up, memory and
-# CPU; headless replay speed. The targets are kept here, in TARGETS below.
+# CPU; headless replay speed; the game's pace against simulated displays of 60 to 144 Hz
+# (bench/pacing), input latency (bench/input_latency) and the CPU of smooth motion against classic;
+# the world table's server under load (bench/server.sh, which keeps its own targets). The other
+# targets are kept here, in TARGETS below.
 # Usage: bench/report.sh [--quick] [--write] [BUILD_DIR]   (default: build; an optimised build
 # with the benchmarks). --quick measures CPU over 10 s instead of 60 s, for a try; --write puts the
 # table, dated, into docs/performance.md between its report markers.
@@ -35,12 +38,20 @@ headless_ms=100          # headless start-up to the first frame
 memory_mb=64             # peak resident memory
 cpu_target=1.1           # CPU against the floor that plays the same tune
 replay_fps=20000         # headless replay, frames a second
+pace_fps=32.26           # game frames a second on every display ...
+pace_within=0.5          # ... within this many percent
+pace_uneven=1.0          # smooth motion: px off the game past the display's delay, at worst
+latency_median_ms=16     # input to the present of the first frame that took it: median ...
+latency_worst_ms=33      # ... and worst
+smooth_cpu=1.2           # CPU of the windowed level-9 game, smooth against classic motion
+put_away_us=2000         # what the frame that puts a level-9 run away adds to it
 renderers=(software opengl opengles2)
 warmup=2
 here=$(cd "$(dirname "$0")" && pwd)
 game="$build/murko"
 floor="$build/murko_present_floor"
-for program in "$game" "$floor" "$build/bench_screens" "$build/bench_level" "$build/bench_present"; do
+for program in "$game" "$floor" "$build/bench_screens" "$build/bench_level" "$build/bench_present" \
+  "$build/pacing" "$build/input_latency"; do
   [ -x "$program" ] || { echo "report: $program not built (configure with -DMURKO_BENCH=ON)" >&2; exit 2; }
 done
 command -v Xvfb >/dev/null || { echo "report: Xvfb missing (scripts/setup.sh installs it)" >&2; exit 2; }
@@ -130,6 +141,14 @@ for program in bench_screens "bench_level --benchmark_filter=GameFrame|Copy"; do
   done <"$work/bench.txt"
 done
 
+# The frame that puts the run away copies it; a thread packs it and waits for the disk.
+(cd "$build" && bench_medians ./bench_level --benchmark_filter=PutAway) >"$work/bench.txt"
+while read -r name ns; do
+  row "put-away on a level-9 frame" "$(awk -v t="$ns" 'BEGIN { printf "%.0f us", t / 1000 }')" \
+    "the run copied for the writer" "<= $put_away_us us" \
+    "$(verdict "$(awk -v t="$ns" -v x="$put_away_us" 'BEGIN { print t / 1000 <= x }')")"
+done <"$work/bench.txt"
+
 # PresentFrame per panel, as bench/present_ratios.sh reports it (its own copy and targets).
 "$here/present_ratios.sh" "$build/bench_present" >"$work/present.txt" || true
 copy=$(awk '$1 == "memcpy" { print $3 }' "$work/present.txt")
@@ -166,6 +185,10 @@ cpu_row() {  # cpu_row WHAT GAME_PCT TUNE_FLOOR_PCT
 }
 cpu_row "main menu" "$menu_pct" "$menu_floor_pct"
 cpu_row "level-9 game$in_game" "$game_pct" "$game_floor_pct"
+read -r classic_pct _ < <(measure "$game" "${windowed[@]}" --motion classic --input "$work/level9.txt")
+row "CPU, $seconds s windowed level-9 game: smooth against classic motion" "$game_pct % against $classic_pct %" \
+  "classic: the frames alone" "<= $smooth_cpu x classic" \
+  "$(awk -v s="$game_pct" -v c="$classic_pct" -v t="$smooth_cpu" 'BEGIN { if (c < 0.01) c = 0.01; printf "%.2f x: %s", s / c, s / c <= t ? "met" : "**missed**" }')"
 for pair in "main menu:$menu_mb" "level-9 game:$game_mb"; do
   mb=${pair##*:}
   row "peak resident memory, window, ${pair%%:*}" "$mb MB" "SDL window alone: $floor_mb MB" "< $memory_mb MB" "$(verdict "$(awk -v m="$mb" -v t="$memory_mb" 'BEGIN { print m < t }')")"
@@ -180,7 +203,7 @@ for r in "${renderers[@]}"; do
     read -r pct mb < <(measure "$game" "${windowed[@]}" --renderer "$r")
   fi
   row "renderer $r: start-up, memory, CPU (main menu)" "${start[$r]} ms, $mb MB, $pct % of a core" \
-    "SDL window alone: ${floor_start[$r]} ms" "-" "$([ "$r" = software ] && echo default || echo on request)"
+    "SDL window alone: ${floor_start[$r]} ms" "-" "$([ "$r" = software ] && echo "auto's choice here" || echo on request)"
 done
 
 # Replay: a recording of 2,500 frames of the level-9 game, replayed headless; the best of 3, less
@@ -202,6 +225,29 @@ row "headless replay, level-9 game" "$fps frames/s" "real time: 32 frames/s" "> 
 peak_kb=$( { /usr/bin/time -f '%M' "$game" --headless --play "$work/level9.rec" --frames 2500 >/dev/null; } 2>&1 | tail -1)
 mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak resident memory, headless replay" "$mb MB" "-" "< $memory_mb MB" "$(verdict "$(awk -v m="$mb" -v t="$memory_mb" 'BEGIN { print m < t }')")"
+
+# The pace: bench/pacing's simulated displays, smooth motion beside classic for each.
+"$build/pacing" "$build" >"$work/pacing.txt"
+while read -r host motion hz _ fps _ _ _ off _ _ _ worst _ _ uneven _ _ _ _ _ new _; do
+  [ "$motion" = smooth ] || continue
+  old=$(awk -v h="$host" -v z="$hz" '$1 == h && $2 == "classic" && $3 == z { print $9 " px (" $16 " past the delay), " $22 " % new" }' "$work/pacing.txt")
+  ok=$(awk -v f="$fps" -v p="$pace_fps" -v w="$pace_within" -v u="$uneven" -v t="$pace_uneven" \
+    'BEGIN { d = f / p - 1; if (d < 0) d = -d; print d * 100 <= w && u <= t }')
+  row "pace, $host at $hz Hz (simulated)" "$fps frames/s; off by $off px ($uneven past the display's delay, $worst at worst), $new % refreshes new" \
+    "classic: off by $old" "$pace_fps frames/s +- $pace_within %; <= $pace_uneven px" "$(verdict "$ok")"
+done <"$work/pacing.txt"
+
+# Input latency in a window on SDL's invisible display.
+read -r _ _ _ events _ _ median _ _ _ _ _ _ worst _ < <("$build/input_latency" "$build")
+row "input to the first frame that took it (SDL dummy display)" "median $median ms, worst $worst ms over $events events" \
+  "input after the present only: median 45, worst 61 ms" "median <= $latency_median_ms ms, worst <= $latency_worst_ms ms" \
+  "$(verdict "$(awk -v m="$median" -v w="$worst" -v a="$latency_median_ms" -v b="$latency_worst_ms" 'BEGIN { print m <= a && w <= b }')")"
+
+# The world table's server (when it is built): reads at 64 connections, verified runs a second per
+# core, and a verification against the game alone; bench/server.sh keeps its targets.
+if [ -x "$build/murko-server" ]; then
+  while IFS= read -r line; do rows+=("$line"); done < <("$here/server.sh" "$build")
+fi
 
 {
   echo "| measure | this run | reference | target | verdict |"

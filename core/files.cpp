@@ -13,10 +13,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO opens at once
-constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
-constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
 
 constexpr int LinksFollowedMax = 32;  // links one name may pass through before it counts as a loop
 
@@ -67,21 +66,32 @@ FILE* OpenForReading(const char* path) {
     return file;
 }
 
-const char* ReadFailure(int err) {
-    if (err == NotRegularFile) return "not a regular file";
-    if (err == ForeignLink) return "a link laid by another user";
-    return strerror(err);
+FILE* CreateNewFile(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file && fd >= 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+FILE* OpenBufferStream(void* buffer, size_t size) { return fmemopen(buffer, size, "w"); }
+
+bool SyncFile(FILE* file) { return fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+bool SameFile(const char* a, const char* b) {
+    struct stat one, other;
+    return stat(a, &one) == 0 && stat(b, &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
 }
 
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
-int (*SaveFileFault)(SaveCall call) = nullptr;
-
-// Whether the save may go on to call; false with errno set where a test fails it.
-static bool CallAllowed(SaveCall call) {
-    errno = SaveFileFault ? SaveFileFault(call) : 0;
-    return errno == 0;
-}
+// One save at a time: a save of the run may be under way on another thread, and the file-size
+// signal's action is the whole process's.
+static std::mutex SaveLock;
 
 // Ignores SIGXFSZ, the previous action kept in previous: a file-size limit then fails a write with
 // EFBIG instead of ending the game.
@@ -117,10 +127,18 @@ std::string UserDataFolder() {
     return home.empty() ? "" : home + ".local/share/murko/";
 }
 
+std::string UserConfigFolder() {
+    std::string xdg = AbsoluteFolder("XDG_CONFIG_HOME"), home = AbsoluteFolder("HOME");
+    if (!xdg.empty()) return xdg + "murko/";
+    return home.empty() ? "" : home + ".config/murko/";
+}
+
+bool PlayerFilesBesideProgram() { return true; }
+
 // All of count bytes to fd; false with errno set when a write fails.
 static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
-        ssize_t done = CallAllowed(SaveCallWrite) ? write(fd, bytes, count) : -1;
+        ssize_t done = SaveCallAllowed(SaveCallWrite) ? write(fd, bytes, count) : -1;
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             if (done == 0) errno = EIO;
@@ -140,13 +158,13 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
     unlink(
         temp.c_str());  // left by an earlier game of the same process id that was killed mid-save
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = CallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, 0666) : -1;
+    int fd = SaveCallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, 0666) : -1;
     if (fd < 0) return false;
     struct stat old;
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
-    bool ok = WriteAll(fd, bytes, count) && CallAllowed(SaveCallSync) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes, count) && SaveCallAllowed(SaveCallSync) && fsync(fd) == 0;
     int saved = errno;
     sigaction(SIGXFSZ, &previous, nullptr);
     if (close(fd) != 0 && ok) return false;
@@ -154,12 +172,24 @@ static bool WriteTempFile(const std::string& temp, const std::string& target, co
     return ok;
 }
 
+// The folder a file is in, ending in '/'.
+static std::string FolderOf(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
+}
+
 // The renamed file survives a crash only once its folder entry is on the disk too.
 static void SyncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    if (CallAllowed(SaveCallSyncFolder)) fsync(fd);
+    if (SaveCallAllowed(SaveCallSyncFolder)) fsync(fd);
     close(fd);
+}
+
+bool MoveFileOver(const char* from, const char* to) {
+    if (rename(from, to) != 0) return false;
+    SyncFolder(FolderOf(to));
+    return true;
 }
 
 // The file a save replaces: the one named, or the end of its chain of links when they are all
@@ -168,21 +198,6 @@ static void SyncFolder(const std::string& folder) {
 static std::string SaveTarget(const std::string& path) {
     std::string end = ThroughOwnLinks(path);
     return end.empty() ? path : end;
-}
-
-// "NAME.PID.tmp": a save's temporary file; true with the process id when name is one of target's.
-static bool IsTempOf(const char* name, const std::string& base, long* pid) {
-    if (strncmp(name, base.c_str(), base.size()) || name[base.size()] != '.') return false;
-    const char* digits = name + base.size() + 1;
-    char* end = nullptr;
-    *pid = strtol(digits, &end, 10);
-    return *digits >= '0' && *digits <= '9' && !strcmp(end, ".tmp") && *pid > 0;
-}
-
-// The folder a file is in, ending in '/'.
-static std::string FolderOf(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
 }
 
 // A save killed mid-write leaves its temporary file beside target: those of games no longer
@@ -207,8 +222,9 @@ static void RemoveStaleTemps(const std::string& target) {
 void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }
 
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
+    std::lock_guard<std::mutex> hold(SaveLock);
     std::string target = SaveTarget(path);
-    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
+    std::string temp = TempFileFor(target, getpid());
     const char* step = "create the folder for";
     bool ok = MakeFolders(path.substr(0, path.rfind('/') + 1));
     if (ok) {
@@ -217,10 +233,9 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
     }
     if (ok) {
         step = "replace";
-        ok = CallAllowed(SaveCallRename) && rename(temp.c_str(), target.c_str()) == 0;
+        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), target.c_str());
     }
     if (ok) {
-        SyncFolder(FolderOf(target));
         RemoveStaleTemps(target);
         return nullptr;
     }
@@ -231,6 +246,7 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
 }
 
 void TellSaveFailure(const char* format, ...) {
+    std::lock_guard<std::mutex> hold(SaveLock);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
     va_list args;

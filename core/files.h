@@ -9,17 +9,33 @@
 
 // Opens path for reading ("rb") without ever blocking: it must be a regular file, reached
 // through no symbolic link but a chain of the player's own. Else nullptr with errno set: the
-// open's own error, or one of files.cpp's own for a file that is no regular file or a link another
-// user laid (ReadFailure tells them apart).
+// open's own error, or NotRegularFile or ForeignLink below (ReadFailure tells them apart).
 FILE* OpenForReading(const char* path);
 
 const char* ReadFailure(int err);  // a failed OpenForReading's errno, in words
+
+// Creates path as a new file for writing ("wb"): never an existing name, never through a link.
+// nullptr with errno set (EEXIST: the name is taken).
+FILE* CreateNewFile(const char* path);
+
+bool SyncFile(FILE* file);  // its bytes flushed through to the disk; false with errno set
+
+// Renames from over to, replacing it whole, and waits until the new name is on the disk; false
+// with errno set, to left as it was.
+bool MoveFileOver(const char* from, const char* to);
+
+bool SameFile(const char* a, const char* b);  // both name one existing file, by whatever names
+
+// A stream writing into the size bytes of buffer (fmemopen's "w"); nullptr with errno set where
+// the system has none (Windows).
+FILE* OpenBufferStream(void* buffer, size_t size);
 
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
 // "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
 // links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders
 // are made (0700) and the temporary files of killed saves are cleared away. nullptr on success,
-// else the step that failed ("create the folder for", "write", "replace") with errno set.
+// else the step that failed ("create the folder for", "write", "replace") with errno set. Any
+// thread may save: saves take turns.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
 // Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
@@ -28,6 +44,15 @@ bool MakeFolders(const std::string& folder);
 // The player's own folder for the game's files: $XDG_DATA_HOME/murko/, else ~/.local/share/murko/
 // (a variable counts only when it holds an absolute path); "" when neither is known.
 std::string UserDataFolder();
+
+// The player's own folder for the settings file: $XDG_CONFIG_HOME/murko/, else ~/.config/murko/
+// (with the same rule); "" when neither is known.
+std::string UserConfigFolder();
+
+// Whether a game that finds its data beside the program keeps the player's files there too: so
+// where that folder is the player's own (a build folder); not where the player's files belong in
+// UserDataFolder whatever holds the data (an unpacked zip on a stick or under Program Files).
+bool PlayerFilesBesideProgram();
 
 // Says on stderr, printf-style, why a save failed. A file-size limit may be what failed it, and
 // stderr may be a file at that limit: the message must not end the game either.
@@ -48,3 +73,16 @@ enum SaveCall {
 // Asked before each of them: nonzero fails the call with that errno (tests fail or end a save
 // there). Normally none.
 extern int (*SaveFileFault)(SaveCall call);
+
+// --- What the file helpers of every system share (files_common.cpp) ---
+
+constexpr int NotRegularFile = 0x10001;  // errno of a path naming a FIFO, a device or a folder
+constexpr int ForeignLink = 0x10002;     // errno of a symbolic link that another user owns
+
+// "TARGET.PID.tmp": the temporary file of a save of target by the game of process id pid.
+std::string TempFileFor(const std::string& target, long pid);
+
+// True, with the process id in *pid, when name is one of base's temporary files.
+bool IsTempOf(const char* name, const std::string& base, long* pid);
+
+bool SaveCallAllowed(SaveCall call);  // false with errno set where SaveFileFault fails the call

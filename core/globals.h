@@ -45,6 +45,9 @@ constexpr int MaxEnergy = 135;                      // full energy bar
 constexpr uint16_t SpriteKeyColour = 0xF800;        // transparent value of sprites and tiles
 constexpr uint16_t RedFontKeyColour = 0x001F;       // transparent value of the red font picture
 constexpr int HighScoreEntries = 10;                // rows of the high-score table
+// FrameCount stops here, a little over two years of frames: scripts and recordings name frames in
+// 31 bits, as --frames does.
+constexpr uint32_t FrameCountMax = INT32_MAX;
 
 // One entry of the host key list: key code and (unused) screen point.
 struct KeyListEntry {

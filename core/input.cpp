@@ -28,3 +28,14 @@ int32_t KeyTyped() {
     G.TypedKey = 0;
     return key;
 }
+
+const char* InputFault(const GameGlobals& g) {
+    const bool tapOnScreen =
+        g.TapPosX >= 0 && g.TapPosX < ScreenWidth && g.TapPosY >= 0 && g.TapPosY < ScreenHeight;
+    const bool latches = (g.ALatch == 0 || g.ALatch == 1) && g.TapConsumed <= 1;
+    if (!latches || !tapOnScreen || (g.TypedKey && !IsTypedCode(g.TypedKey)))
+        return "the input latched is out of range";
+    for (uint8_t unused : g.UnusedInput)
+        if (unused) return "the input latched is out of range";
+    return nullptr;
+}

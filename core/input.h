@@ -14,3 +14,8 @@ int32_t StylusTapped();    // 1 once per unread tap (marks it read)
 int32_t TapX();            // x of the last pen-down
 int32_t TapY();            // y of the last pen-down
 int32_t KeyTyped();        // the unread key typed on the desktop keyboard, 0 if none (clears it)
+
+struct GameGlobals;
+// The rule the latched input in g breaks, or nullptr: latches are 0 or 1, a tap lies on the
+// screen, a typed key is one the game takes.
+const char* InputFault(const GameGlobals& g);

@@ -11,11 +11,13 @@ constexpr uint32_t DriverBlockBytes = 32768;  // the silent driver and the file 
 // Drivers that need no device: the silent one and those writing a file, a pipe or stdout.
 static const char* const DevicelessDrivers[] = {"nosound", "wav", "raw", "aiff", "stdout", "pipe"};
 
-static bool Started = false;         // MikMod_Init succeeded: every other library call is safe
-static bool GameTimeDriver = false;  // a deviceless driver: fed only as the game's time passes
-static bool SelfFedDriver = false;   // SDL's driver mixes on SDL's audio thread: nothing to feed
-static uint64_t GameMs = 0;          // the game's own time since the sound started
-static uint64_t MixedSamples = 0;    // what a deviceless driver has mixed since then
+static bool Started = false;          // MikMod_Init succeeded: every other library call is safe
+static bool GameTimeDriver = false;   // a deviceless driver: fed only as the game's time passes
+static bool SelfFedDriver = false;    // SDL's driver mixes on SDL's audio thread: nothing to feed
+static uint64_t GameMs = 0;           // the game's own time since the sound started
+static uint64_t MixedSamples = 0;     // what a deviceless driver has mixed since then
+static int MusicLevel = MusicLevels;  // the player's music volume
+static bool BarkOn = true;            // the player lets the dog bark
 
 bool SoundStarted() { return Started; }
 bool SoundNeedsFeeding() { return Started && !SelfFedDriver && !GameTimeDriver; }
@@ -53,10 +55,22 @@ void UpdateSound() {
     MikMod_Update();
 }
 
-// The playing module's volume from SoundOn.
-static void ApplyMusicVolume() {
-    if (Started) Player_SetVolume(G.SoundOn == 1 ? MusicVolumeOn : 0);
+// Full volume as the design sets it; a lower level is its share of the library's 128.
+int MusicLevelVolume() {
+    return MusicLevel >= MusicLevels ? MusicVolumeOn : 128 * MusicLevel / MusicLevels;
 }
+
+// The playing module's volume from SoundOn and the player's level.
+static void ApplyMusicVolume() {
+    if (Started) Player_SetVolume(int16_t(G.SoundOn == 1 ? MusicLevelVolume() : 0));
+}
+
+void SetMusicLevel(int level) {
+    MusicLevel = level < 0 ? 0 : level > MusicLevels ? MusicLevels : level;
+    ApplyMusicVolume();
+}
+
+void SetBarkOn(bool on) { BarkOn = on; }
 
 void SwitchMusic(MODULE* music) {
     if (!Started) return;
@@ -70,7 +84,7 @@ void PauseMusic(bool paused) {
 }
 
 void Bark() {
-    if (G.SoundOn == 1 && Started && G.BarkSample) Sample_Play(G.BarkSample, 0, 0);
+    if (G.SoundOn == 1 && BarkOn && Started && G.BarkSample) Sample_Play(G.BarkSample, 0, 0);
 }
 
 void ToggleMute() {

@@ -39,9 +39,13 @@ inline void RestartRun(uint32_t seed) {
     StartFrameTimer();
 }
 
-// One frame through the shell's loop; false once the run has quit.
+// One frame through the shell's loop (one pass once the frame count has stopped at its last);
+// false once the run has quit.
 inline bool RunOneFrame() {
-    for (uint32_t start = G.FrameCount; G.FrameCount == start; GameRest())
+    const uint32_t start = G.FrameCount;
+    do {
         if (!GameStep()) return false;
+        GameRest();
+    } while (G.FrameCount == start && start < FrameCountMax);
     return G.QuitRequested == 0;
 }

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMURKO_SANITIZE=ON -DMURKO_FUZZ=ON -DMURKO_TESTS=OFF -DMURKO_BENCH=OFF -DMURKO_WERROR=ON >/dev/null
+  -DMURKO_SANITIZE=ON -DMURKO_FUZZ=ON -DMURKO_TESTS=OFF -DMURKO_BENCH=OFF -DMURKO_WERROR=ON \
+  -DMURKO_SERVER=ON >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done

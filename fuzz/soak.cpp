@@ -1,5 +1,6 @@
 // The soak: a long series of headless runs over random seeds, driven by random taps and keys
-// over every screen, with the game's invariants checked after every frame. Half the runs play
+// over every screen, with the game's invariants checked after every frame (and now and then the
+// picture between that frame and the next). Half the runs play
 // with purpose: the first level, the dog walking to the nearest bone (or food when hungry, poison
 // when it has none), then on to the next level, so that levels are finished and the
 // level-complete screen and the larger levels behind it are soaked too.
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
             perScreen[G.ScreenState]++;
             going = RunOneFrame();
             CheckInvariants();
+            if (SoakRand(16) == 0) CheckBetweenPicture(1 + int(SoakRand(4)), SoakRand(1001) / 1e3);
         }
     }
     printf("soak: %ld frames in %ld runs, every invariant held; frames by screen:", frames, runs);

@@ -9,10 +9,10 @@
 #include "core/sound.h"
 #include "game/game_picture.h"
 #include "game/hero.h"
+#include "game/level.h"
 #include "game/spiders.h"
 #include "gfx/blit.h"
 
-constexpr int ExitIconX = 224;  // exit icon over the top-right corner of the view
 constexpr int ExitTapLeft =
     224;  // a tap right of this column and above ExitTapBottom leaves the run
 constexpr int ExitTapBottom = 16;  // ... and above this row
@@ -20,8 +20,8 @@ constexpr int ExitTapBottom = 16;  // ... and above this row
 // The sixth bone finishes the level wherever the hero stands.
 static void CheckLevelEnd() {
     if (G.BonesCollected != G.BonesNeeded) return;
-    G.Level++;
-    G.Score += LevelScore;
+    if (G.Level < LevelMax) G.Level++;
+    AddScore(LevelScore);
     G.ScreenState = ScreenLevelComplete;
 }
 

@@ -6,18 +6,16 @@
 
 #include "core/globals.h"
 #include "core/random.h"
+#include "game/drawn.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
 
-constexpr int MapHeroScreen = 251;  // the hero's cell in the doubled map view (lands at 125, 125)
 constexpr int HudTop = 240;         // first row of the heads-up display
 constexpr int EnergyBarLeft = 101;  // column of the energy strip's first pixel
 constexpr int EnergyBarTop = 244;   // first row of the energy strip
 constexpr int EnergyBarRows = 12;   // rows of the energy strip
 constexpr int MirroredFrames = 6;   // HeroFrame 6 and 7 are frames 0 and 1 drawn mirrored
-constexpr int CloudTile = 6;        // the fight cloud: tile 6 or 7, chosen anew every frame
 constexpr int CloudPictures = 2;    // ... of the two cloud tiles
-constexpr int SpiderPictures = 5;   // a spider shows one of five pictures, chosen anew every frame
 constexpr int BoneTile = 3;         // a bone in its slot of the heads-up display
 constexpr int PoisonTile = 4;       // the poison carried
 constexpr int EmptyNicheTile = 5;   // a slot still empty
@@ -39,32 +37,44 @@ static const HudLabel HudLabels[] = {
     {"SCORE", 302},
 };
 
+int ViewScroll(int map, int camera, int hero) { return map ? hero - MapReach : camera; }
+
 void DrawMazeBackground() {
-    if (G.MapView == 1)
-        DrawMazeViewHalf(G.HeroX - MapReach, G.HeroY - MapReach);
+    const int map = G.MapView == 1;
+    Drawn.scene = map ? DrawnMap : DrawnMaze;
+    Drawn.scrollX = int16_t(ViewScroll(map, G.CameraX, G.HeroX));
+    Drawn.scrollY = int16_t(ViewScroll(map, G.CameraY, G.HeroY));
+    if (map)
+        DrawMazeViewHalf(Drawn.scrollX, Drawn.scrollY);
     else
-        DrawMazeView(G.CameraX, G.CameraY);
+        DrawMazeView(Drawn.scrollX, Drawn.scrollY);
 }
 
 void DrawHeroPicture() {
     int x = G.HeroX - G.CameraX, y = G.HeroY - G.CameraY;
+    Drawn.cloud = G.MapView != 1 && G.FightPhase != 0;
     if (G.MapView == 1) {
+        NoteDrawn(&Drawn.dog, MapHeroScreen, MapHeroScreen, 0, 0);
         DrawDogSpriteHalf(0, MapHeroScreen, MapHeroScreen);
-    } else if (G.FightPhase != 0) {
-        DrawTile(CloudTile + Rand() % CloudPictures, x, y);
-    } else if (G.HeroFrame >= MirroredFrames) {
-        DrawDogSprite(G.HeroFrame - MirroredFrames, x + 2, y + 2, 1);
+    } else if (Drawn.cloud) {
+        NoteDrawn(&Drawn.dog, x, y, CloudTile + Rand() % CloudPictures, 0);
+        DrawTile(Drawn.dog.picture, x, y);
     } else {
-        DrawDogSprite(G.HeroFrame, x + 2, y + 2, 0);
+        int mirrored = G.HeroFrame >= MirroredFrames;
+        NoteDrawn(&Drawn.dog, x + DogInset, y + DogInset, G.HeroFrame - mirrored * MirroredFrames,
+                  mirrored);
+        DrawDogSprite(Drawn.dog.picture, Drawn.dog.x, Drawn.dog.y, mirrored);
     }
 }
 
-void DrawSpiderPicture(int x, int y, int map) {
-    int frame = Rand() % SpiderPictures;
+void DrawSpiderPicture(int slot, int x, int y, int map) {
+    DrawnPicture& at = Drawn.spiders[slot];
+    NoteDrawn(&at, x - Drawn.scrollX + SpiderInset, y - Drawn.scrollY + SpiderInset,
+              Rand() % SpiderPictures, 0);
     if (map)
-        DrawSpiderSpriteHalf(frame, x - G.HeroX + MapHeroScreen, y - G.HeroY + MapHeroScreen);
+        DrawSpiderSpriteHalf(at.picture, at.x, at.y);
     else
-        DrawSpiderSprite(frame, x - G.CameraX + 1, y - G.CameraY + 1);
+        DrawSpiderSprite(at.picture, at.x, at.y);
 }
 
 // Blacks the strip from its right end down to column energy.

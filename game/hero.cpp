@@ -6,24 +6,23 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "game/drawn.h"
 
-constexpr int CameraNear = 80;  // the hero's box corner stays at least this far inside the view ...
-constexpr int CameraFar = 140;  // ... and at most this far
 constexpr int FrameChangeTimer = 4;  // walk picture changes when the timer reaches this
 
 // First walk picture of each HeroDirection: HeroNone (unused), HeroLeft, HeroRight, HeroUp,
 // HeroDown.
 static const int16_t FirstFrame[HeroDown + 1] = {0, 0, 6, 2, 4};
 
-static int16_t Follow(int camera, int hero) {
+int16_t FollowCamera(int camera, int hero) {
     if (camera + CameraNear > hero) camera = hero - CameraNear;
     if (camera + CameraFar < hero) camera = hero - CameraFar;
     return int16_t(camera);
 }
 
 void FollowHero() {
-    G.CameraX = Follow(G.CameraX, G.HeroX);
-    G.CameraY = Follow(G.CameraY, G.HeroY);
+    G.CameraX = FollowCamera(G.CameraX, G.HeroX);
+    G.CameraY = FollowCamera(G.CameraY, G.HeroY);
 }
 
 void AnimateHero() {
@@ -33,6 +32,8 @@ void AnimateHero() {
     G.HeroFrameTimer = 0;
     G.HeroFrame = int16_t(G.HeroFrame ^ 1);  // the other frame of the pair 0-1, 2-3, 4-5, 6-7
 }
+
+void AddScore(int points) { G.Score = G.Score > ScoreMax - points ? ScoreMax : G.Score + points; }
 
 static int8_t CellAt(int cx, int cy) { return G.MazeGrid[cx * MazeStride + cy]; }
 
@@ -60,16 +61,17 @@ static void TryPickup(int cx, int cy) {
     int8_t& cell = G.MazeGrid[cx * MazeStride + cy];
     if (cell == CellFood && G.Energy < MaxEnergy) {
         G.Energy = int16_t(G.Energy + FoodEnergy > MaxEnergy ? MaxEnergy : G.Energy + FoodEnergy);
-        G.Score += FoodScore;
+        AddScore(FoodScore);
     } else if (cell == CellBone) {
         G.BonesCollected++;
-        G.Score += BoneScore;
+        AddScore(BoneScore);
     } else if (cell == CellPoison && G.PoisonCarried == 0) {
         G.PoisonCarried = 1;
-        G.Score += PoisonScore;
+        AddScore(PoisonScore);
     } else {
         return;
     }
+    NoteTaken(cx * MazeStride + cy, cell);
     cell = CellTaken;
 }
 

@@ -9,9 +9,7 @@
 
 // The hero is drawn this far right of and below the view corner.
 constexpr int HeroViewOffset = 120;
-constexpr int HeroStartFrame = 5;        // walk frame shown when a run starts
-constexpr int SpiderStrengthBase = 20;   // weakest spider at placement
-constexpr int SpiderStrengthRange = 50;  // strengths run from the base to base + 49
+constexpr int HeroStartFrame = 5;  // walk frame shown when a run starts
 
 // One cell of the level, as drawn by RandomCell.
 struct CellPos {
@@ -92,18 +90,23 @@ static void PlaceHero() {
 }
 
 // Level size grows by 10 a level, from 20 x 20 up to the 100 x 100 of the grid.
-static void SetLevelSize() {
-    int side = (G.Level + 2) * 10;
+int LevelSide(int level) {
+    int side = (level + 2) * 10;
     if (side > MazeStride) side = MazeStride;
-    if (side < SmallestMaze)
-        side = SmallestMaze;  // a negative level would leave no room for the items
-    G.MazeWidth = int16_t(side);
-    G.MazeHeight = int16_t(side);
+    if (side < SmallestMaze) side = SmallestMaze;  // a negative level would leave no room for items
+    return side;
 }
 
-// One spider (and one food item) for every 40 cells; half as many poison items.
+// One spider (and one food item) for every 40 cells.
+int LevelSpiders(int side) { return int16_t(double(side * side) * 0.025); }
+
+static void SetLevelSize() {
+    G.MazeWidth = int16_t(LevelSide(G.Level));
+    G.MazeHeight = G.MazeWidth;
+}
+
 static void SetCounts() {
-    G.SpiderCount = int16_t(double(G.MazeHeight * G.MazeWidth) * 0.025);
+    G.SpiderCount = int16_t(LevelSpiders(G.MazeWidth));
     G.PoisonCount = int16_t(G.SpiderCount / 2);
 }
 

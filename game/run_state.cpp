@@ -2,10 +2,13 @@
 #include "game/run_state.h"
 
 #include "core/directions.h"
+#include "game/hero.h"
 #include "game/level.h"
 #include "game/spiders.h"
 
 constexpr int LastCellCode = CellTaken;  // cell codes outside maze generation run 0..5
+constexpr int LastHeroFrame = 7;         // walk pictures 0..7
+constexpr int SpiderStrengthMax = SpiderStrengthBase + SpiderStrengthRange - 1;  // strongest
 
 static int CellOf(const GameGlobals& g, int x, int y) {
     return g.MazeGrid[(x / CellSize) * MazeStride + y / CellSize];
@@ -26,41 +29,52 @@ static int Ahead(int p, int step) {
     return p;
 }
 
+// The maze is the one built for the level (the level-complete screen counts the next level
+// already), with its counts; every cell of the grid holds a cell code.
 static const char* MazeFault(const GameGlobals& g) {
-    if (!Within(g.MazeWidth, SmallestMaze, MazeStride) ||
-        !Within(g.MazeHeight, SmallestMaze, MazeStride))
-        return "the maze's size is outside the grid";
-    for (int x = 0; x < g.MazeWidth; x++)
-        for (int y = 0; y < g.MazeHeight; y++)
-            if (!Within(g.MazeGrid[x * MazeStride + y], CellOpen, LastCellCode))
-                return "a maze cell holds an unknown code";
+    const int built = g.ScreenState == ScreenLevelComplete ? g.Level - 1 : g.Level;
+    if (g.MazeWidth != LevelSide(built) || g.MazeHeight != g.MazeWidth)
+        return "the maze's size is not its level's";
+    if (g.SpiderCount != LevelSpiders(g.MazeWidth) || g.PoisonCount != g.SpiderCount / 2)
+        return "the spider counts are not the level's";
+    for (int8_t cell : g.MazeGrid)
+        if (!Within(cell, CellOpen, LastCellCode)) return "a maze cell holds an unknown code";
     for (int16_t slot : g.SpiderOccupancy)
         if (!Within(slot, 0, SpiderSlots)) return "the spider occupancy names no slot";
     return nullptr;
 }
 
+// A walk under way stays on its step grid: only there does it stop at the next cell.
 static const char* HeroFault(const GameGlobals& g) {
     if (!Flag(g.HeroMoving) || !Within(g.HeroDirection, HeroNone, HeroDown))
         return "the hero's walk is unknown";
     if (g.HeroMoving && g.HeroDirection == HeroNone) return "the hero walks nowhere";
     if (!g.HeroMoving && (g.HeroX % CellSize || g.HeroY % CellSize))
         return "the hero stands between cells";
+    if (g.HeroX % HeroStep || g.HeroY % HeroStep) return "the hero is off his step grid";
     if (!BoxOnOpenCells(g, g.HeroX, g.HeroY)) return "the hero is on a wall or outside the maze";
     const int d = g.HeroMoving ? int(g.HeroDirection) : int(HeroNone);
     const int toX = Ahead(g.HeroX, HeroStepX[d]), toY = Ahead(g.HeroY, HeroStepY[d]);
     if (toX % CellSize || toY % CellSize || !BoxOnOpenCells(g, toX, toY))
         return "the hero walks into a wall";
-    if (!Within(g.HeroFrame, 0, 7) || g.HeroFrameTimer < 0) return "the hero's picture is unknown";
+    if (!Within(g.HeroFrame, 0, LastHeroFrame) || g.HeroFrameTimer < 0)
+        return "the hero's picture is unknown";
+    // The camera follows at a frame's start, the hero steps after.
+    if (!Within(g.HeroX - g.CameraX, CameraNear - HeroStep, CameraFar + HeroStep) ||
+        !Within(g.HeroY - g.CameraY, CameraNear - HeroStep, CameraFar + HeroStep))
+        return "the camera has lost the hero";
     return nullptr;
 }
 
+// A roaming spider keeps the strength it was placed with; the one fought has some left.
 static const char* SpiderFault(const GameGlobals& g) {
     for (const SpiderRecord& s : g.SpiderTable) {
         if (!Flag(s.active)) return "a spider is neither roaming nor gone";
         if (!s.active) continue;
         if (!Within(s.direction, SpiderRight, SpiderUp) ||
-            !Within(s.stepsLeft, 0, SpiderStepFrames))
-            return "a spider's walk is unknown";
+            !Within(s.stepsLeft, 0, SpiderStepFrames) ||
+            !Within(s.strength, SpiderStrengthBase, SpiderStrengthMax))
+            return "a spider's walk or strength is unknown";
         if (s.stepsLeft == 0 && (s.x % CellSize || s.y % CellSize))
             return "a spider stands between cells";
         if (!BoxOnOpenCells(g, s.x, s.y)) return "a spider is on a wall or outside the maze";
@@ -69,18 +83,22 @@ static const char* SpiderFault(const GameGlobals& g) {
         if (toX % CellSize || toY % CellSize || !BoxOnOpenCells(g, toX, toY))
             return "a spider walks into a wall";
     }
+    const SpiderRecord& fought = g.SpiderTable[g.FightSpider];
+    if (g.FightPhase && (fought.active || !Within(fought.strength, 1, SpiderStrengthMax)))
+        return "the spider fought is unknown";
     return nullptr;
 }
 
 static const char* RunFault(const GameGlobals& g) {
-    if (g.Level < 0 || g.Score < 0) return "the level or the score is below zero";
+    if (!Within(g.Level, 0, LevelMax) || !Within(g.Score, 0, ScoreMax) || g.UnusedRun ||
+        g.FrameCount > FrameCountMax)
+        return "the level, the score or the frame count is out of range";
     if (!Within(g.Energy, 0, MaxEnergy)) return "the energy is out of range";
     if (g.BonesNeeded != BonesPerLevel || !Within(g.BonesCollected, 0, g.BonesNeeded))
         return "the bones are out of range";
-    if (!Flag(g.PoisonCarried) || !Flag(g.MapView) || !Within(g.FightPhase, 0, 3))
+    if (!Flag(g.PoisonCarried) || !Flag(g.MapView) || !Within(g.FightPhase, 0, FightRoundPhase) ||
+        !Within(g.FightSpider, 0, SpiderSlots - 1))
         return "the poison, the map or the fight is out of range";
-    if (!Within(g.FightSpider, 0, SpiderSlots - 1) || g.SpiderCount < 0 || g.PoisonCount < 0)
-        return "the spider counts are out of range";
     return nullptr;
 }
 
@@ -91,11 +109,12 @@ static const char* ScreenFault(const GameGlobals& g) {
     return nullptr;
 }
 
+// The counters and the screen first: the maze and the spiders are read by them.
 const char* RunStateFault(const GameGlobals& g) {
-    const char* fault = MazeFault(g);
+    const char* fault = RunFault(g);
+    if (!fault) fault = ScreenFault(g);
+    if (!fault) fault = MazeFault(g);
     if (!fault) fault = HeroFault(g);
     if (!fault) fault = SpiderFault(g);
-    if (!fault) fault = RunFault(g);
-    if (!fault) fault = ScreenFault(g);
     return fault;
 }

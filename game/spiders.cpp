@@ -5,18 +5,22 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "game/game_picture.h"
+#include "game/hero.h"
 
 constexpr int ViewSpan = 240;  // world pixels the normal view shows on each axis
 
 // The open window on one axis: a 20-pixel box reaching into [low, low + span).
 static bool Overlaps(int p, int low, int span) { return p + CellSize > low && p < low + span; }
 
-// 1 when a spider at world (x, y) lies in the shown window.
+int SpiderInView(int x, int y, int map, int scrollX, int scrollY) {
+    int span = map ? 2 * MapReach + CellSize : ViewSpan;
+    return Overlaps(x, scrollX, span) && Overlaps(y, scrollY, span);
+}
+
+// The window of the view the pass draws now: the camera's, or the map's around the hero.
 static int SpiderShown(int x, int y, int map) {
-    if (map)
-        return Overlaps(x, G.HeroX - MapReach, 2 * MapReach + CellSize) &&
-               Overlaps(y, G.HeroY - MapReach, 2 * MapReach + CellSize);
-    return Overlaps(x, G.CameraX, ViewSpan) && Overlaps(y, G.CameraY, ViewSpan);
+    return SpiderInView(x, y, map, ViewScroll(map, G.CameraX, G.HeroX),
+                        ViewScroll(map, G.CameraY, G.HeroY));
 }
 
 static bool InContact(const SpiderRecord& s) {
@@ -38,7 +42,7 @@ void SpiderPass() {
     for (int slot = 0; slot < SpiderSlots; slot++) {
         const SpiderRecord& s = G.SpiderTable[slot];
         if (s.active != 1 || !SpiderShown(s.x, s.y, G.MapView == 1)) continue;
-        DrawSpiderPicture(s.x, s.y, mapPicture);
+        DrawSpiderPicture(slot, s.x, s.y, mapPicture);
         if (G.FightPhase == 0 && InContact(s)) StartFight(slot);
     }
 }
@@ -85,7 +89,7 @@ static void FightOneRound() {
     if (Rand() % (G.PoisonCarried + 2) != 0) {
         int bite = Rand() % 3 + 1;
         spider.strength = int16_t(spider.strength - bite);
-        G.Score += bite;
+        AddScore(bite);
     } else {
         G.Energy = int16_t(G.Energy - (Rand() % 3 + 1));
     }

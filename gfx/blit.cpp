@@ -5,11 +5,9 @@
 
 #include "core/globals.h"
 
-constexpr int TileSize = 20;       // tile side in pixels
-constexpr int TileSlots = 10;      // TileImages slots
-constexpr int ViewTiles = 13;      // tiles across the full-scale view at any offset
-constexpr int HalfTile = 10;       // tile side at half scale
-constexpr int HalfViewTiles = 25;  // tiles across the half-scale view at any offset
+constexpr int TileSize = 20;   // tile side in pixels
+constexpr int TileSlots = 10;  // TileImages slots
+constexpr int HalfTile = 10;   // tile side at half scale
 
 // Where one picture lands: the visible part of a w x h (or step-sampled) picture at (x, y).
 struct BlitClip {
@@ -75,11 +73,11 @@ void DrawExitIcon(int x, int y) {
 // First tile of the view: the scroll divided by 20 toward zero, less one when negative.
 static int FirstTile(int scroll) { return scroll / TileSize - (scroll < 0 ? 1 : 0); }
 
-// The part first <= k < end of a span of size pixels starting at start that lies in the maze
-// view (0..239); false when none of it does.
-static bool ViewSpan(int start, int size, int* first, int* end) {
+// The part first <= k < end of a span of size pixels starting at start that lies in 0..limit-1;
+// false when none of it does.
+static bool ViewSpan(int start, int size, int limit, int* first, int* end) {
     *first = start < 0 ? -start : 0;
-    *end = start + size > MazeViewSize ? MazeViewSize - start : size;
+    *end = start + size > limit ? limit - start : size;
     return *end > *first;
 }
 
@@ -92,30 +90,35 @@ static int CellTileSlot(int cx, int cy) {
     return tile < 0 || tile >= TileSlots ? CellWall : tile;
 }
 
-// One screen row of the full-scale view: a clipped first tile, whole 20-pixel rows, a clipped last
-// tile.
-static void CopyViewRow(uint16_t* out, const uint16_t* const tiles[ViewTiles], int r, int ox) {
+// One row of the full-scale view: a clipped first tile, whole 20-pixel rows, a clipped last tile.
+static void CopyViewRow(uint16_t* out, const uint16_t* const* tiles, int r, int ox, int width) {
     int src = r * TileSize;
-    int firstWidth = TileSize + ox;  // ox is -20..0
-    if (firstWidth > 0) memcpy(out, tiles[0] + src - ox, size_t(firstWidth) * 2);
-    out += firstWidth;
-    for (int i = 1; i < ViewTiles - 1; i++, out += TileSize)
-        memcpy(out, tiles[i] + src, TileSize * 2);
-    if (ox < 0) memcpy(out, tiles[ViewTiles - 1] + src, size_t(-ox) * 2);
+    int at = TileSize + ox;  // ox is -19..0, so the first tile shows 1..20 pixels
+    memcpy(out, tiles[0] + src - ox, size_t(at) * 2);
+    int i = 1;
+    for (; at + TileSize <= width; i++, at += TileSize)
+        memcpy(out + at, tiles[i] + src, TileSize * 2);
+    if (at < width) memcpy(out + at, tiles[i] + src, size_t(width - at) * 2);
+}
+
+void DrawMazeViewInto(const MazeTarget& target, int scrollX, int scrollY) {
+    int tx = FirstTile(scrollX), ty = FirstTile(scrollY);
+    int ox = tx * TileSize - scrollX, oy = ty * TileSize - scrollY;
+    int across = (target.width - ox + TileSize - 1) / TileSize;
+    const uint16_t* tiles[MazeTargetMax / TileSize + 2];
+    for (int j = 0; oy + j * TileSize < target.height; j++) {
+        int top = oy + j * TileSize;
+        int r0, r1;
+        if (!ViewSpan(top, TileSize, target.height, &r0, &r1)) continue;
+        for (int i = 0; i < across; i++) tiles[i] = G.TileImages[CellTileSlot(tx + i, ty + j)];
+        for (int r = r0; r < r1; r++)
+            CopyViewRow(target.pixels + (top + r) * target.pitch, tiles, r, ox, target.width);
+    }
 }
 
 void DrawMazeView(int scrollX, int scrollY) {
-    int tx = FirstTile(scrollX), ty = FirstTile(scrollY);
-    int ox = tx * TileSize - scrollX, oy = ty * TileSize - scrollY;
-    const uint16_t* tiles[ViewTiles];
-    for (int j = 0; j < ViewTiles; j++) {
-        int top = oy + j * TileSize;
-        int r0, r1;
-        if (!ViewSpan(top, TileSize, &r0, &r1)) continue;
-        for (int i = 0; i < ViewTiles; i++) tiles[i] = G.TileImages[CellTileSlot(tx + i, ty + j)];
-        for (int r = r0; r < r1; r++)
-            CopyViewRow(G.BackBuffer + (top + r) * ScreenWidth, tiles, r, ox);
-    }
+    DrawMazeViewInto(MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize}, scrollX,
+                     scrollY);
 }
 
 // Every tile at half scale, the top-left pixel of each 2 x 2 block; rebuilt at each half-scale
@@ -129,14 +132,13 @@ static void BuildHalfTiles() {
                 HalfTiles[t][r * HalfTile + c] = G.TileImages[t][2 * r * TileSize + 2 * c];
 }
 
-// One screen row of the half-scale view, from tiles whose first column lies at ox (-10..0).
-static void CopyHalfViewRow(uint16_t* out, const uint16_t* const tiles[HalfViewTiles], int r,
-                            int ox) {
+// One row of the half-scale view, from tiles whose first column lies at ox (-10..0).
+static void CopyHalfViewRow(uint16_t* out, const uint16_t* const* tiles, int r, int ox, int width) {
     int src = r * HalfTile;
-    for (int i = 0; i < HalfViewTiles; i++) {
+    for (int i = 0; ox + i * HalfTile < width; i++) {
         int left = ox + i * HalfTile;
         int c0, c1;
-        if (!ViewSpan(left, HalfTile, &c0, &c1)) continue;
+        if (!ViewSpan(left, HalfTile, width, &c0, &c1)) continue;
         if (c0 == 0 && c1 == HalfTile)
             memcpy(out + left, tiles[i] + src, HalfTile * 2);  // a fixed size copies fastest
         else
@@ -144,17 +146,23 @@ static void CopyHalfViewRow(uint16_t* out, const uint16_t* const tiles[HalfViewT
     }
 }
 
-void DrawMazeViewHalf(int scrollX, int scrollY) {
+void DrawMazeViewHalfInto(const MazeTarget& target, int scrollX, int scrollY) {
     BuildHalfTiles();
     int tx = FirstTile(scrollX), ty = FirstTile(scrollY);
     int ox = HalfTile * tx - scrollX / 2, oy = HalfTile * ty - scrollY / 2;
-    const uint16_t* tiles[HalfViewTiles];
-    for (int j = 0; j < HalfViewTiles; j++) {
+    int across = (target.width - ox + HalfTile - 1) / HalfTile;
+    const uint16_t* tiles[MazeTargetMax / HalfTile + 3];
+    for (int j = 0; oy + j * HalfTile < target.height; j++) {
         int top = oy + j * HalfTile;
         int r0, r1;
-        if (!ViewSpan(top, HalfTile, &r0, &r1)) continue;
-        for (int i = 0; i < HalfViewTiles; i++) tiles[i] = HalfTiles[CellTileSlot(tx + i, ty + j)];
+        if (!ViewSpan(top, HalfTile, target.height, &r0, &r1)) continue;
+        for (int i = 0; i < across; i++) tiles[i] = HalfTiles[CellTileSlot(tx + i, ty + j)];
         for (int r = r0; r < r1; r++)
-            CopyHalfViewRow(G.BackBuffer + (top + r) * ScreenWidth, tiles, r, ox);
+            CopyHalfViewRow(target.pixels + (top + r) * target.pitch, tiles, r, ox, target.width);
     }
+}
+
+void DrawMazeViewHalf(int scrollX, int scrollY) {
+    DrawMazeViewHalfInto(MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize}, scrollX,
+                         scrollY);
 }

@@ -1,7 +1,18 @@
 // Sprite, tile and icon blits, and the two scrolling views of the maze.
 #pragma once
 
-constexpr int MazeViewSize = 240;  // the maze view is the square x 0..239, y 0..239
+#include <cstdint>
+
+constexpr int MazeViewSize = 240;   // the maze view is the square x 0..239, y 0..239
+constexpr int MazeTargetMax = 256;  // widest and tallest picture a maze view may be drawn into
+
+// Where a maze view is drawn: the back buffer's view, or a picture of its own.
+struct MazeTarget {
+    uint16_t* pixels;  // top-left pixel
+    int pitch;         // pixels from one row to the next
+    int width;         // columns drawn, at most MazeTargetMax
+    int height;        // rows drawn, at most MazeTargetMax
+};
 
 void DrawDogSprite(int frame, int x, int y, int mirrored);  // 16 x 16, keyed, clipped to the screen
 void DrawDogSpriteHalf(int frame, int x,
@@ -14,3 +25,6 @@ void DrawExitIcon(int x, int y);        // 16 x 16, opaque
 void DrawMazeView(int scrollX,
                   int scrollY);  // the maze at full scale, world pixel (scrollX, scrollY) top-left
 void DrawMazeViewHalf(int scrollX, int scrollY);  // the maze at half scale, 10 x 10 pixels a cell
+void DrawMazeViewInto(const MazeTarget& target, int scrollX,
+                      int scrollY);  // the full-scale view, world pixel (scrollX, scrollY) top-left
+void DrawMazeViewHalfInto(const MazeTarget& target, int scrollX, int scrollY);  // the half scale

@@ -160,7 +160,7 @@ static uint64_t Shifted(const TextBits& bits, int row, int w, int s) {
 static void TextRow(const TextBits& bits, int row, uint16_t* p, int width, uint16_t colour) {
     uint8_t ink[8 * LineWords], cover[8 * LineWords];
     uint64_t any = 0;
-    for (int w = 0; w < (width + 63) / 64; w++) {
+    for (int w = 0; w < (width + 63) / 64 && w < LineWords; w++) {  // a bound the compiler sees
         uint64_t inkWord = Shifted(bits, row + 1, w, 1);
         uint64_t coverWord = inkWord | Word(bits, row + 2, w) | Shifted(bits, row, w, 2);
         memcpy(ink + 8 * w, &inkWord, sizeof inkWord);

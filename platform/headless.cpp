@@ -23,7 +23,8 @@ static uint8_t* BeginDraw() { return PanelAddress(); }
 static void EndDraw() {}
 
 const HostBackend* HeadlessBackend() {
-    static const HostBackend backend = {
-        Open, Close, Ticks, Idle, PollEvent, PanelProperties, BeginDraw, EndDraw, Ticks, nullptr};
+    static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
+                                        PollEvent, PanelProperties, BeginDraw, EndDraw,
+                                        Ticks,     nullptr,         nullptr};
     return &backend;
 }

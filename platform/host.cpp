@@ -2,10 +2,6 @@
 #include "platform/host.h"
 #include "platform/first_frame.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 static const HostBackend* Active = nullptr;  // the backend chosen at start-up
@@ -24,10 +20,11 @@ void HostEndDraw() {
     NoteFrameShown();
 }
 
-static const char* const RendererNames[] = {"software", "opengl", "opengles2"};  // enum order
+static const char* const RendererNames[] = {"software", "opengl", "opengles2",
+                                            "auto"};  // enum order
 
 bool HostParseRenderer(const char* name, HostRenderer* renderer) {
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i <= RendererAuto; i++)
         if (!strcmp(name, RendererNames[i])) {
             *renderer = HostRenderer(i);
             return true;
@@ -41,36 +38,30 @@ void HostSetOverlay(bool on) {
     if (Active->overlay) Active->overlay(on);
 }
 
+bool HostShowsBetween() { return Active->showBetween != nullptr; }
+
+void HostShowBetween(const BetweenScene& scene, double fraction) {
+    if (Active->showBetween) Active->showBetween(scene, fraction);
+}
+
+HostDisplayTiming HostGetDisplayTiming() {
+    return Active->displayTiming ? Active->displayTiming() : HostDisplayTiming{1000.0 / 60, false};
+}
+
+HostOffers HostOffersNow() { return Active->offers ? Active->offers() : HostOffers{}; }
+bool HostConfigure(const HostConfig& config) {
+    return !Active->configure || Active->configure(config);
+}
+void HostCapture(bool on) {
+    if (Active->capture) Active->capture(on);
+}
+
+void HostNote(const char* text, const char* table) {
+    if (Active && Active->note) Active->note(text, table);
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};
     for (int i = 0; i < 8; i++) codes[i] = keys[i];
-}
-
-std::string HostExecutableFolder() {
-    char path[PATH_MAX + 1];
-    ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
-    if (n <= 0) return "./";
-    path[n] = 0;
-    std::string full(path);
-    size_t slash = full.rfind('/');
-    return slash == std::string::npos ? std::string("./") : full.substr(0, slash + 1);
-}
-
-// A folder no other user can enter or lay anything in: ours, no link, mode 0700.
-static bool IsPrivateFolder(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    struct stat info;
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-std::string HostRuntimeFolder() {
-    const char* dir = getenv("XDG_RUNTIME_DIR");
-    if (dir && dir[0] == '/' && IsPrivateFolder(dir)) return std::string(dir) + "/";
-    const char* temp = getenv("TMPDIR");
-    std::string own =
-        std::string(temp && temp[0] == '/' ? temp : "/tmp") + "/murko-" + std::to_string(geteuid());
-    mkdir(own.c_str(), 0700);
-    return IsPrivateFolder(own) ? own + "/" : "";
 }

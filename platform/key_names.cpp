@@ -1,4 +1,5 @@
-// Keyboard key names, as SDL spells them, to their scancodes (the USB usage numbers SDL uses).
+// Keyboard key names, as SDL spells them, and their scancodes (the USB usage numbers SDL uses);
+// gamepad buttons by name.
 #include <strings.h>
 
 #include <cstdio>
@@ -75,4 +76,47 @@ int16_t HostKeyByName(const char* name) {
     for (const NamedKey& k : NamedKeys)
         if (!strcasecmp(k.name, name)) return k.code;
     return PatternKey(name);
+}
+
+constexpr int PatternCodes = 100;  // codes below this may be named by a pattern
+
+// The names of the keys named by a pattern, written once: "A", "7", "F3", "Keypad 4".
+static const char* PatternName(int16_t key) {
+    static char names[PatternCodes][12];
+    char* name = names[key];
+    if (key >= 4 && key <= 29) snprintf(name, sizeof names[0], "%c", 'A' + key - 4);
+    if (key >= 30 && key <= 39) snprintf(name, sizeof names[0], "%d", (key - 29) % 10);
+    if (key >= 58 && key <= 67) snprintf(name, sizeof names[0], "F%d", key - 57);
+    if (key >= 89 && key <= 98) snprintf(name, sizeof names[0], "Keypad %d", (key - 88) % 10);
+    return name[0] ? name : nullptr;
+}
+
+const char* HostKeyName(int16_t key) {
+    for (const NamedKey& k : NamedKeys)
+        if (k.code == key) return k.name;
+    return key > 0 && key < PatternCodes ? PatternName(key) : nullptr;
+}
+
+// The standard pad buttons a player may bind, by name: Back and Guide belong to the settings and
+// the system, and the triggers are no buttons to SDL.
+struct NamedPad {
+    const char* name;
+    int pad;  // as the standard layout numbers it
+};
+static const NamedPad NamedPads[] = {
+    {"Pad South", 0}, {"Pad East", 1},  {"Pad West", 2},   {"Pad North", 3}, {"Pad LB", 4},
+    {"Pad RB", 5},    {"Pad Start", 9}, {"Pad LS", 10},    {"Pad RS", 11},   {"Pad Up", 12},
+    {"Pad Down", 13}, {"Pad Left", 14}, {"Pad Right", 15},
+};
+
+int HostPadByName(const char* name) {
+    for (const NamedPad& p : NamedPads)
+        if (!strcasecmp(p.name, name)) return p.pad;
+    return -1;
+}
+
+const char* HostPadName(int pad) {
+    for (const NamedPad& p : NamedPads)
+        if (p.pad == pad) return p.name;
+    return nullptr;
 }

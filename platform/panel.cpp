@@ -31,7 +31,8 @@ static const PanelLayout Layouts[] = {
     {"gray4", {4, 0, Line4}, Pixels / 2, 0},
 };
 constexpr int LayoutCount = int(sizeof Layouts / sizeof Layouts[0]);  // kinds of panel
-constexpr size_t LargestPanel = 512 * ScreenHeight;                   // the 512-byte-row panel
+static_assert(LayoutCount == PanelModes, "a layout for every panel mode");
+constexpr size_t LargestPanel = 512 * ScreenHeight;  // the 512-byte-row panel
 
 static uint8_t
     PanelStore[PanelGuardBytes + LargestPanel + PanelGuardBytes];  // panel memory with guards
@@ -66,6 +67,8 @@ bool PanelParseMode(const char* name, HostDisplayMode* mode) {
     return false;
 }
 
+const char* PanelModeName(HostDisplayMode mode) { return Layouts[mode].name; }
+
 static uint32_t Grey(uint32_t level, uint32_t max) {
     uint32_t v = level * 255 / max;
     return (v << 16) | (v << 8) | v;
@@ -86,6 +89,15 @@ static ptrdiff_t Offset16(HostDisplayProperties p, int x, int y) {
 static ptrdiff_t Offset2(HostDisplayProperties p, int x, int y) {
     ptrdiff_t rowPitch = Row2 + 4 * ((ptrdiff_t(p.yPitch) - Row2) >> 2);
     return y * rowPitch + x / 4;
+}
+
+// Grey level 0..15 of a pixel on the 4-bit panel: (R + G + B) >> 3, unweighted.
+static uint32_t Level4(uint16_t p) { return ((p >> 11) + ((p >> 5) & 63) + (p & 31)) >> 3; }
+
+uint32_t PanelShownColour(HostDisplayMode mode, uint16_t pixel) {
+    int bpp = Layouts[mode].props.bpp;
+    if (bpp == 2) return Grey(pixel >> 14, 3);
+    return bpp == 4 ? Grey(Level4(pixel), 15) : Rgb565ToRgb(pixel);
 }
 
 static uint32_t DecodePixel(const uint8_t* base, HostDisplayProperties p, int x, int y) {

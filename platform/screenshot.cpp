@@ -1,13 +1,8 @@
-// F12's screenshots: the player's pictures folder (or the game's data folder) and the PNG files.
+// F12's screenshots: the PNG files, plain and scaled, under names no file has yet.
 #include "platform/screenshot.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -19,53 +14,6 @@
 constexpr int MaxScale = 16;      // the largest scale a window is given
 constexpr int NameAttempts = 99;  // "-2" ... "-99" are tried after the plain name
 
-static bool IsFolder(const std::string& path) {
-    struct stat s;
-    return !path.empty() && stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-static std::string Env(const char* name) {
-    const char* value = getenv(name);
-    return value ? value : "";
-}
-
-// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/Pictures" or an absolute
-// path in quotes; "" when missing, or when it names the home folder itself (no pictures folder).
-static std::string UserDirsPictures(const std::string& home) {
-    std::string config = Env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') config = home + "/.config";
-    FILE* f = OpenForReading((config + "/user-dirs.dirs").c_str());
-    if (!f) return "";
-    char line[1024];
-    std::string found;
-    while (fgets(line, sizeof line, f)) {
-        char* value = line + strspn(line, " \t");
-        if (strncmp(value, "XDG_PICTURES_DIR=\"", 18)) continue;
-        value += 18;
-        char* end = strchr(value, '"');
-        if (!end) continue;
-        *end = 0;
-        if (!strncmp(value, "$HOME", 5))
-            found = home + (value + 5);
-        else if (value[0] == '/')
-            found = value;
-    }
-    fclose(f);
-    while (found.size() > 1 && found.back() == '/') found.pop_back();
-    return found == home ? "" : found;
-}
-
-std::string ScreenshotFolder() {
-    std::string home = Env("HOME");
-    if (!home.empty() && home[0] == '/') {
-        std::string pictures = UserDirsPictures(home);
-        if (IsFolder(pictures)) return pictures + "/";
-        if (IsFolder(home + "/Pictures")) return home + "/Pictures/";
-    }
-    std::string data = UserDataFolder();
-    return !data.empty() && MakeFolders(data) ? data : "";
-}
-
 // murko-DATE-TIME, with "-N" from the second try on, and the scale's "-xN" before ".png".
 static std::string ShotName(const char* stamp, int attempt, int scale) {
     std::string name = std::string("murko-") + stamp;
@@ -76,28 +24,20 @@ static std::string ShotName(const char* stamp, int attempt, int scale) {
     return name + ".png";
 }
 
-// A file made new: never an existing name, never through a link; nullptr with errno set.
-static FILE* CreateNew(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!file && fd >= 0) close(fd);
-    return file;
-}
-
 // Makes the plain file and, when scale > 1, the scaled one under the first pair of free names.
 static bool CreatePair(const std::string& folder, const char* stamp, int scale, std::string* plain,
                        std::string* scaled, FILE** plainFile, FILE** scaledFile) {
     for (int attempt = 1; attempt <= NameAttempts; attempt++) {
         *plain = folder + ShotName(stamp, attempt, 1);
         *scaled = folder + ShotName(stamp, attempt, scale);
-        *plainFile = CreateNew(*plain);
+        *plainFile = CreateNewFile(plain->c_str());
         if (*plainFile && scale == 1) return true;
-        *scaledFile = *plainFile ? CreateNew(*scaled) : nullptr;
+        *scaledFile = *plainFile ? CreateNewFile(scaled->c_str()) : nullptr;
         if (*scaledFile) return true;
         int why = errno;
         if (*plainFile) {
             fclose(*plainFile);
-            unlink(plain->c_str());
+            remove(plain->c_str());
         }
         errno = why;
         if (why != EEXIST) return false;

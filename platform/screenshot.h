@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// The player's pictures folder (XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures), when it
-// exists; else the game's own folder of the player's (UserDataFolder), made when missing. Ends in
-// '/'; "" when there is no home to find either in.
+// The player's pictures folder (XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures; on Windows
+// the Pictures known folder), when it exists; else the game's own folder of the player's
+// (UserDataFolder), made when missing. Ends in '/'; "" when there is no home to find either in.
 std::string ScreenshotFolder();
 
 // Writes the 240 x 320 picture (pixels 0xRRGGBB) as murko-DATE-TIME.png into folder, and, when

@@ -7,23 +7,34 @@
 #include <cstring>
 #include <string>
 
+#include "platform/between.h"
 #include "platform/icon.h"
 #include "platform/instance.h"
 #include "platform/panel.h"
 #include "platform/pointer_map.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_gl.h"
 #include "platform/sdl_input.h"
 #include "platform/shown_picture.h"
 
 constexpr uint32_t VideoSystems = SDL_INIT_VIDEO;  // the SDL parts this half starts and stops
-constexpr int TitleAllowance = 40;        // points kept free for a title bar when choosing a scale
-constexpr uint32_t TitleNoticeMs = 4000;  // how long the title tells where a screenshot went
-constexpr char Title[] = "Murko";         // the window's title
+constexpr int TitleAllowance = 40;  // points kept free for a title bar when choosing a scale
+constexpr uint32_t TitleNoticeMs =
+    4000;                           // how long the title tells something (a screenshot, a rank)
+constexpr char Title[] = "Murko";   // the window's title
+constexpr int BetweenScaleMax = 4;  // largest scale pictures between frames are made at
+constexpr int UsualRefreshHz = 60;  // a display that does not say its rate
 
-static SDL_Window* Window = nullptr;      // the game window
-static SDL_Renderer* Renderer = nullptr;  // draws the panel picture into the window
-static SDL_Texture* Texture = nullptr;    // the decoded 240 x 320 panel
-static bool NeverFullscreen = false;      // --windowed: the fullscreen toggle does nothing
+static SDL_Window* Window = nullptr;           // the game window
+static SDL_Renderer* Renderer = nullptr;       // draws the panel picture into the window
+static SDL_Texture* Texture = nullptr;         // the decoded 240 x 320 panel
+static bool NeverFullscreen = false;           // --windowed: the fullscreen toggle does nothing
+static HostConfig Config;                      // what the window was opened or last configured with
+static bool SyncedToDisplay = false;           // presents wait for the display's refresh
+static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at BetweenScale
+static int BetweenScale = 0;                   // their scale; 0 before the first
+static bool KeepsWindow = false;  // the renderer draws into the window's own surface, which keeps
+                                  // what was drawn last
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 
@@ -59,9 +70,10 @@ static bool CreateWindow(const HostConfig& config) {
     return true;
 }
 
-// The renderer the player chose (SDL tries the others if it fails). The software one draws into
-// the window's own surface: SDL would otherwise keep that surface in an OpenGL texture and pay the
-// very OpenGL start-up and memory the software renderer is there to avoid.
+// The renderer the player chose, or the one the machine deserves (SDL tries the others if it
+// fails). The software one draws into the window's own surface: SDL would otherwise keep that
+// surface in an OpenGL texture and pay the very OpenGL start-up and memory the software renderer
+// is there to avoid. OpenGL on a graphics card presents in step with the display.
 static bool CreateRenderer(HostRenderer choice) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, HostRendererName(choice));
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice == RendererSoftware ? "0" : "1");
@@ -70,6 +82,9 @@ static bool CreateRenderer(HostRenderer choice) {
         fprintf(stderr, "murko: cannot draw into the window: %s\n", SDL_GetError());
         return false;
     }
+    SyncedToDisplay = SdlSyncToDisplay(Renderer);
+    SDL_RendererInfo info;
+    KeepsWindow = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
@@ -79,6 +94,16 @@ static bool CreateRenderer(HostRenderer choice) {
     }
     SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
     return true;
+}
+
+// The renderer goes, with the textures it made.
+static void DropRenderer() {
+    if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = BetweenTexture = nullptr;
+    BetweenScale = 0;
+    Renderer = nullptr;
 }
 
 // SDL falls back to an invisible display when there is no real one; a window nobody can see would
@@ -95,7 +120,9 @@ static void Redraw();
 
 static bool Open(const HostConfig& config) {
     PictureOpen(config.display);
+    const HostRenderer renderer = SdlChooseRenderer(config.renderer, true);  // before SDL video
     NeverFullscreen = config.windowed;
+    Config = config;
     // Every failure goes through Close, which also gives up the single-instance lock.
     if (SDL_InitSubSystem(VideoSystems) != 0) {
         fprintf(stderr, "murko: cannot start SDL video: %s\n", SDL_GetError());
@@ -107,7 +134,7 @@ static bool Open(const HostConfig& config) {
         Close();
         return false;
     }
-    if (!CreateWindow(config) || !CreateRenderer(config.renderer) || !SdlInputOpen(config)) {
+    if (!CreateWindow(config) || !CreateRenderer(renderer) || !SdlInputOpen(config)) {
         Close();
         return false;
     }
@@ -117,14 +144,15 @@ static bool Open(const HostConfig& config) {
 
 static void Close() {
     SdlInputClose();
+    SdlEndGlProbe();
     // Someone else may already have stopped SDL video, taking the window with it.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (Texture) SDL_DestroyTexture(Texture);
-        if (Renderer) SDL_DestroyRenderer(Renderer);
+        DropRenderer();
         if (Window) SDL_DestroyWindow(Window);
         SDL_QuitSubSystem(VideoSystems);
     }
-    Texture = nullptr;
+    Texture = BetweenTexture = nullptr;
+    BetweenScale = 0;
     Renderer = nullptr;
     Window = nullptr;
     // Sound may still hold SDL audio; SDL as a whole stops only when nothing is left running.
@@ -138,7 +166,10 @@ static uint32_t Ticks() { return SDL_GetTicks(); }
 // zero with the game, so nearly every start would be seeded alike.
 static uint32_t SeedTicks() {
     timespec now = {0, 0};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+#ifdef CLOCK_BOOTTIME  // Linux's; elsewhere the monotonic clock counts from the start too
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+#endif
+        clock_gettime(CLOCK_MONOTONIC, &now);
     return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
 }
 
@@ -179,6 +210,76 @@ static void EndDraw() {
     }
 }
 
+// The scale pictures between frames are made at: the window's, or a divisor of it up to
+// BetweenScaleMax (SDL scales the rest); 1 in a window too small for the picture.
+static int ComposeScale(const PictureRect& fit) {
+    int scale = fit.w / ScreenWidth > 1 ? fit.w / ScreenWidth : 1;
+    for (int s = BetweenScaleMax; s > 1; s--)
+        if (scale % s == 0) return s;
+    return 1;
+}
+
+// A texture for the pictures between frames at scale, made when the scale changes.
+static bool MakeBetweenTexture(int scale) {
+    if (scale == BetweenScale && BetweenTexture) return true;
+    if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
+    BetweenTexture =
+        SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                          ScreenWidth * scale, ScreenHeight * scale);
+    BetweenScale = BetweenTexture ? scale : 0;
+    return BetweenTexture != nullptr;
+}
+
+// The step's moving part at the window's scale, over the frame's picture: the software renderer's
+// window keeps that from the frame's own present; OpenGL's is drawn again beneath.
+static void ShowBetween(const BetweenScene& scene, double fraction) {
+    if (!Renderer) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    const PictureRect fit = FitPicture(w, h);
+    const int scale = ComposeScale(fit);
+    if (!MakeBetweenTexture(scale)) return;
+    const BetweenRect& v = scene.view;
+    SDL_Rect part = {v.x * scale, v.y * scale, v.w * scale, v.h * scale};
+    void* pixels = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(BetweenTexture, &part, &pixels, &bytes) != 0) return;
+    ComposeBetween(scene, fraction, BetweenColours(Config.display, BetweenRgb), scale,
+                   static_cast<uint32_t*>(pixels), bytes / 4);
+    SDL_UnlockTexture(BetweenTexture);
+    SDL_Rect to = {fit.x + v.x * fit.w / ScreenWidth, fit.y + v.y * fit.h / ScreenHeight,
+                   v.w * fit.w / ScreenWidth, v.h * fit.h / ScreenHeight};
+    if (!KeepsWindow) {
+        SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    }
+    SDL_RenderCopy(Renderer, BetweenTexture, &part, &to);
+    SDL_RenderPresent(Renderer);
+}
+
+// The display the window is on: its refresh rate (60 Hz when it does not say).
+static HostDisplayTiming DisplayTiming() {
+    SDL_DisplayMode mode = {};
+    int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+    int hz =
+        SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : UsualRefreshHz;
+    return HostDisplayTiming{1000.0 / hz, SyncedToDisplay};
+}
+
+// The title tells something after the game's name for a few seconds.
+static void TitleNotice(const std::string& text) {
+    if (!Window) return;
+    SDL_SetWindowTitle(Window, (std::string(Title) + " - " + text).c_str());
+    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
+    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+}
+
+static void Note(const char* text, const char*) { TitleNotice(text); }
+
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
     PictureSetOverlay(on);
@@ -200,11 +301,7 @@ static void SaveScreenshot() {
     else
         fprintf(stderr, "murko: cannot save a screenshot %s: %s\n",
                 folder.empty() ? "(no home folder)" : saved.c_str(), strerror(errno));
-    std::string title =
-        std::string(Title) + (ok ? " - screenshot saved in " + folder : " - screenshot not saved");
-    SDL_SetWindowTitle(Window, title.c_str());
-    TitleNoticeUntil = SDL_GetTicks() + TitleNoticeMs;
-    if (!TitleNoticeUntil) TitleNoticeUntil = 1;
+    TitleNotice(ok ? "screenshot saved in " + folder : "screenshot not saved");
 }
 
 // Desktop fullscreen on or off (never with --windowed).
@@ -213,6 +310,52 @@ static void ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
+}
+
+// The window at a new scale, centred again (a fullscreen window takes it when it leaves).
+static void Rescale(const HostConfig& config) {
+    int scale = WindowScale(config);
+    SDL_SetWindowSize(Window, ScreenWidth * scale, ScreenHeight * scale);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Another renderer for the window; the old one comes back when the new one cannot be made.
+static bool SwitchRenderer(HostRenderer choice) {
+    DropRenderer();
+    if (CreateRenderer(SdlChooseRenderer(choice, false))) return true;
+    DropRenderer();
+    CreateRenderer(SdlChooseRenderer(Config.renderer, false));
+    return false;
+}
+
+// What the settings change while the game runs, applied at once; the picture follows with the
+// next present.
+static bool Configure(const HostConfig& config) {
+    if (!Window) return false;
+    bool ok = config.renderer == Config.renderer || SwitchRenderer(config.renderer);
+    HostConfig applied = config;
+    if (!ok) applied.renderer = Config.renderer;
+    if (config.display != Config.display) PictureRelayout(config.display);
+    if (config.scale != Config.scale) Rescale(config);
+    NeverFullscreen = config.windowed;
+    bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    bool wanted = config.fullscreen && !config.windowed;
+    if (full != wanted &&
+        SDL_SetWindowFullscreen(Window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
+        fprintf(stderr, "murko: cannot switch fullscreen: %s\n", SDL_GetError());
+    SdlInputConfigure(config);
+    Config = applied;
+    return ok;
+}
+
+// A window: its scale up to the largest that fits the display, fullscreen as it is now.
+static HostOffers Offers() {
+    HostOffers offers = {true, false, 2, false};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        offers.largestScale = ChooseWindowScale(usable.w, usable.h, TitleAllowance);
+    offers.fullscreen = Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return offers;
 }
 
 // Another start asked for this game: the window is restored and raised.
@@ -257,8 +400,9 @@ static bool PollEvent(HostEvent* event) {
 }
 
 const HostBackend* SdlBackend() {
-    static const HostBackend backend = {Open,      Close,           Ticks,     Idle,
-                                        PollEvent, PanelProperties, BeginDraw, EndDraw,
-                                        SeedTicks, SetOverlay};
+    static const HostBackend backend = {
+        Open,        Close,        Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
+        EndDraw,     SeedTicks,    SetOverlay, Offers, Configure, SdlInputCapture, Note,
+        ShowBetween, DisplayTiming};
     return &backend;
 }

@@ -1,4 +1,5 @@
-// SDL2 backend, input: keyboard by scancode, gamepads with hot-plug, mouse and touch as the stylus.
+// SDL2 backend, input: keyboard by scancode, gamepads with hot-plug, mouse and touch as the stylus;
+// the next key or pad button reported as it is while the settings wait for one.
 #include "platform/sdl_input.h"
 
 #include <SDL.h>
@@ -22,17 +23,27 @@ static_assert(UsageF == SDL_SCANCODE_F && UsageP == SDL_SCANCODE_P && UsageZ == 
               UsageReturn == SDL_SCANCODE_RETURN && UsageEscape == SDL_SCANCODE_ESCAPE &&
               UsageSpace == SDL_SCANCODE_SPACE && UsageRight == SDL_SCANCODE_RIGHT &&
               UsageLeft == SDL_SCANCODE_LEFT && UsageDown == SDL_SCANCODE_DOWN &&
-              UsageUp == SDL_SCANCODE_UP && UsageLeftCtrl == SDL_SCANCODE_LCTRL);
+              UsageUp == SDL_SCANCODE_UP && UsageLeftCtrl == SDL_SCANCODE_LCTRL &&
+              UsageF1 == SDL_SCANCODE_F1);
 
-// SDL's controller buttons as the standard layout numbers them; -1 for those bound to nothing.
+// SDL's controller buttons as the standard layout numbers them; -1 for those it has no number for.
 static int StandardPadButton(uint8_t button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A: return GamepadSouth;
+        case SDL_CONTROLLER_BUTTON_B: return 1;
+        case SDL_CONTROLLER_BUTTON_X: return 2;
+        case SDL_CONTROLLER_BUTTON_Y: return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadBack;
         case SDL_CONTROLLER_BUTTON_START: return GamepadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 10;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 11;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadDown;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadRight;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return 16;
         default: return -1;
     }
 }
@@ -44,41 +55,40 @@ struct PadSlot {
 
 static KeyBinding KeyBindings[MaxKeyBindings];  // the keys in use: the usual ones, or the player's
 static int KeyBindingCount = 0;                 // entries of KeyBindings in use
-static PadSlot Pads[PadSlots];                  // the gamepads in use
-static ButtonMerge Merge;                       // all button sources merged into host key events
-static bool PadsStarted = false;                // the game controller subsystem is ours to stop
+static int16_t PauseBindings[HostKeysPerButton];  // the pause keys in use (Esc pauses besides)
+static int PauseBindingCount = 0;                 // entries of PauseBindings in use
+static int PadBindings[HostBoundButtons];         // the pad button of each button and of the pause
+static PadSlot Pads[PadSlots];                    // the gamepads in use
+static ButtonMerge Merge;                         // all button sources merged into host key events
+static bool PadsStarted = false;                  // the game controller subsystem is ours to stop
+static bool Capturing = false;  // keys and pad buttons pressed are reported, not pressed
 
 static int PadSource(int slot) { return FirstPadSource + 2 * slot; }  // d-pad and south button
 static int StickSource(int slot) { return FirstPadSource + 2 * slot + 1; }  // left stick
 
-// Each button takes the player's keys where the settings name some, else its usual ones.
-static void BindKeys(const int16_t keys[HostBoundButtons][HostKeysPerButton]) {
+// Each button and the pause take the player's keys where the settings name some, else the usual
+// ones; so do their pad buttons.
+static void Bind(const HostConfig& config) {
     KeyBindingCount = 0;
-    for (int button = 0; button < HostBoundButtons; button++) {
-        bool own = keys[button][0] != 0;
-        for (int k = 0; own && k < HostKeysPerButton; k++)
-            if (keys[button][k])
-                KeyBindings[KeyBindingCount++] = {SDL_Scancode(keys[button][k]), button, 0};
-        for (const UsualKey& usual : UsualKeys)
-            if (!own && usual.button == button)
-                KeyBindings[KeyBindingCount++] = {SDL_Scancode(usual.key), button, 0};
+    for (int button = 0; button < BindPause; button++) {
+        int16_t keys[HostKeysPerButton];
+        for (int k = 0, n = BoundKeys(config, button, keys); k < n; k++)
+            KeyBindings[KeyBindingCount++] = {SDL_Scancode(keys[k]), button, 0};
     }
     for (int i = 0; i < KeyBindingCount; i++) KeyBindings[i].source = i;
+    PauseBindingCount = BoundKeys(config, BindPause, PauseBindings);
+    for (int bound = 0; bound < HostBoundButtons; bound++)
+        PadBindings[bound] = BoundPad(config, bound);
 }
 
-bool SdlInputOpen(const HostConfig& config) {
-    MergeReset(&Merge);
-    BindKeys(config.keys);
-    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1};
-    SDL_StartTextInput();  // characters for the name entry
-    if (!config.gamepad) return true;
-    // Pads present now arrive as device-added events, like those plugged in later.
+// Pads present now arrive as device-added events, like those plugged in later.
+static void StartPads() {
+    if (PadsStarted) return;
     PadsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!PadsStarted) fprintf(stderr, "murko: gamepads unavailable: %s\n", SDL_GetError());
-    return true;
 }
 
-void SdlInputClose() {
+static void StopPads() {
     if (!PadsStarted) return;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         for (PadSlot& p : Pads)
@@ -86,6 +96,31 @@ void SdlInputClose() {
     for (PadSlot& p : Pads) p = PadSlot{nullptr, -1};
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     PadsStarted = false;
+}
+
+void SdlInputConfigure(const HostConfig& config) {
+    MergeReleaseAll(&Merge);  // what was held under the old keys lets go
+    Bind(config);
+    if (config.gamepad)
+        StartPads();
+    else
+        StopPads();
+}
+
+bool SdlInputOpen(const HostConfig& config) {
+    MergeReset(&Merge);
+    for (PadSlot& p : Pads) p = PadSlot{nullptr, -1};
+    Capturing = false;
+    SDL_StartTextInput();  // characters for the name entry
+    SdlInputConfigure(config);
+    return true;
+}
+
+void SdlInputClose() { StopPads(); }
+
+void SdlInputCapture(bool on) {
+    Capturing = on;
+    MergeReleaseAll(&Merge);
 }
 
 static int FindPad(SDL_JoystickID id) {
@@ -119,23 +154,29 @@ static void RemovePad(SDL_JoystickID id) {
     Pads[slot] = PadSlot{nullptr, -1};
 }
 
-// A pad's Start button pauses the game (or brings it back); the rest go through the merge.
+static bool Given(HostEvent* event, HostEventType type, int key) {
+    *event = HostEvent{};
+    event->type = type;
+    event->key = int16_t(key);
+    return true;
+}
+
+// A pad's button: reported while capturing; Back opens the settings, the pause's button pauses
+// the game (or brings it back); the buttons' go through the merge.
 static bool PadButton(const SDL_ControllerButtonEvent& e, HostEvent* event) {
     int slot = FindPad(e.which);
-    if (slot < 0) return false;
     int pad = StandardPadButton(e.button);
-    if (pad == GamepadStart) {
-        *event = HostEvent{};
-        event->type = HostEventPause;
-        event->key = HostKeyStart;
-        return e.state == SDL_PRESSED;
-    }
-    for (const PadBinding& b : PadBindings) {
-        if (b.pad != pad) continue;
-        if (e.state == SDL_PRESSED)
-            MergePress(&Merge, b.button, PadSource(slot));
+    bool down = e.state == SDL_PRESSED;
+    if (slot < 0 || pad < 0) return false;
+    if (Capturing) return down && Given(event, HostEventBindPad, pad);
+    if (pad == GamepadBack) return down && Given(event, HostEventSettings, 0);
+    if (pad == PadBindings[BindPause]) return down && Given(event, HostEventPause, HostKeyStart);
+    for (int button = 0; button < BindPause; button++) {
+        if (PadBindings[button] != pad) continue;
+        if (down)
+            MergePress(&Merge, button, PadSource(slot));
         else
-            MergeRelease(&Merge, b.button, PadSource(slot));
+            MergeRelease(&Merge, button, PadSource(slot));
     }
     return false;
 }
@@ -153,18 +194,15 @@ static bool Bound(SDL_Scancode code) {
     return false;
 }
 
-// A pause key pauses the game (or brings it back), unless the player gave it to a button.
-static bool PauseKeyDown(const SDL_KeyboardEvent& e, HostEvent* event) {
+// A pause key (or Esc) pauses the game, or brings it back, and F1 opens the settings, unless the
+// player gave the key to a button.
+static bool CommandKeyDown(const SDL_KeyboardEvent& e, HostEvent* event) {
     SDL_Scancode code = e.keysym.scancode;
     if (e.type != SDL_KEYDOWN || e.repeat || Bound(code)) return false;
-    for (const PauseKey& k : PauseKeys) {
-        if (k.key != code) continue;
-        *event = HostEvent{};
-        event->type = HostEventPause;
-        event->key = k.hostKey;
-        return true;
-    }
-    return false;
+    if (code == UsageF1) return Given(event, HostEventSettings, 0);
+    bool pause = code == UsageEscape;
+    for (int i = 0; i < PauseBindingCount; i++) pause = pause || PauseBindings[i] == code;
+    return pause && Given(event, HostEventPause, PauseHostKey(code));
 }
 
 // The window's own keys (fullscreen, screenshot), else the buttons the key is bound to.
@@ -176,6 +214,7 @@ static SdlInputKind Key(const SDL_KeyboardEvent& e) {
     if (down && toggle)  // Alt+Enter is never the A button
         return e.repeat ? SdlInputNothing : SdlInputFullscreen;
     if (code == SDL_SCANCODE_F12) return down && !e.repeat ? SdlInputScreenshot : SdlInputNothing;
+    if (Capturing) return SdlInputNothing;
     for (int i = 0; i < KeyBindingCount; i++) {
         const KeyBinding& k = KeyBindings[i];
         if (k.scancode != code) continue;
@@ -241,11 +280,14 @@ static SdlInputKind Translate(const SDL_Event& e, SdlInput* input) {
         case SDL_QUIT: event->type = HostEventQuit; return SdlInputEvent;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (PauseKeyDown(e.key, event)) return SdlInputEvent;
+            if (!Capturing && CommandKeyDown(e.key, event)) return SdlInputEvent;
             SdlInputKind kind = Key(e.key);
-            return kind != SdlInputNothing ? kind : GameEvent(EditKeyTyped(e.key, event));
+            if (kind != SdlInputNothing || !Capturing)
+                return kind != SdlInputNothing ? kind : GameEvent(EditKeyTyped(e.key, event));
+            return GameEvent(e.type == SDL_KEYDOWN && !e.key.repeat &&
+                             Given(event, HostEventBindKey, e.key.keysym.scancode));
         }
-        case SDL_TEXTINPUT: return GameEvent(TextTyped(e.text, event));
+        case SDL_TEXTINPUT: return GameEvent(!Capturing && TextTyped(e.text, event));
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse presses; the finger event is the one taken.
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
@@ -256,7 +298,9 @@ static SdlInputKind Translate(const SDL_Event& e, SdlInput* input) {
         case SDL_CONTROLLERDEVICEREMOVED: RemovePad(e.cdevice.which); return SdlInputNothing;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: return GameEvent(PadButton(e.cbutton, event));
-        case SDL_CONTROLLERAXISMOTION: PadAxis(e.caxis); return SdlInputNothing;
+        case SDL_CONTROLLERAXISMOTION:
+            if (!Capturing) PadAxis(e.caxis);
+            return SdlInputNothing;
         case SDL_WINDOWEVENT: return WindowEvent(e.window, event);
         default: return SdlInputNothing;
     }

@@ -26,4 +26,6 @@ struct SdlInput {
 bool SdlInputOpen(
     const HostConfig& config);  // key bindings, gamepads (hot-plugged from here on), merged buttons
 void SdlInputClose();
+void SdlInputConfigure(const HostConfig& config);  // the bindings and the gamepads, at once
+void SdlInputCapture(bool on);       // while on, keys and pad buttons are reported, not pressed
 bool SdlInputNext(SdlInput* input);  // the next merged button event or SDL event; false when none

@@ -11,9 +11,13 @@ static uint32_t Overlay[BackBufferPixels];  // an overlay, decoded alike
 static bool OverlayOn = false;              // frames are an overlay; Game keeps the game's
 static int PlainPitch = 0;  // > 0: the panel holds plain RGB565 rows this many bytes apart
 
-void PictureOpen(HostDisplayMode mode) {
+void PictureRelayout(HostDisplayMode mode) {
     PanelCreate(mode);
     PlainPitch = PlainRowPitch(PanelProperties());
+}
+
+void PictureOpen(HostDisplayMode mode) {
+    PictureRelayout(mode);
     OverlayOn = false;
     for (uint32_t& pixel : Game) pixel = 0;
 }

@@ -22,19 +22,26 @@ constexpr uint16_t ScoreInk = 0xFFE0;  // yellow scores
 
 // --- The table ---
 
-void SetDefaultHighScores() {
-    memset(G.HighScoreTable, 0, sizeof G.HighScoreTable);
+void FillDefaultHighScores(HighScoreEntry* table) {
+    memset(table, 0, HighScoreEntries * sizeof *table);
     for (int i = 0; i < HighScoreEntries; i++) {
-        strcpy(G.HighScoreTable[i].name, "Murko-Dog");
-        G.HighScoreTable[i].score = 100 - 10 * i;
+        strcpy(table[i].name, "Murko-Dog");
+        table[i].score = 100 - 10 * i;
     }
 }
 
-void InsertHighScore(int32_t score, const char* name) {
+void SetDefaultHighScores() { FillDefaultHighScores(G.HighScoreTable); }
+
+int MakeRoomForScore(HighScoreEntry* table, int32_t score) {
     int at = 0;
-    while (at < HighScoreEntries && !(G.HighScoreTable[at].score < score)) at++;
+    while (at < HighScoreEntries && !(table[at].score < score)) at++;
+    for (int j = HighScoreEntries - 1; j > at; j--) table[j] = table[j - 1];
+    return at;
+}
+
+void InsertHighScore(int32_t score, const char* name) {
+    int at = MakeRoomForScore(G.HighScoreTable, score);
     if (at == HighScoreEntries) return;
-    for (int j = HighScoreEntries - 1; j > at; j--) G.HighScoreTable[j] = G.HighScoreTable[j - 1];
     G.HighScoreTable[at].score = score;
     memcpy(G.HighScoreTable[at].name, name, NameKept);
     // The rest of the field ends the name, whatever the entry that stood here held.

@@ -92,8 +92,7 @@ static void Outline(int left, int top, int right, int bottom, uint16_t colour) {
     for (int y = top; y <= bottom; y++) Plot(left, y, colour), Plot(right, y, colour);
 }
 
-// The frame: a cyan line with a black one inside.
-static void DrawFrame(const ScreenItem& item) {
+void DrawItemFrame(const ScreenItem& item) {
     ItemFrame f = FrameOf(item);
     Outline(f.left, f.top, f.right, f.bottom, FrameInk);
     Outline(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, FrameShadow);
@@ -116,7 +115,7 @@ static int PadHighlight(std::span<const ScreenItem> items, int32_t typed) {
     else if (pressed)
         Move(items, pressed);
     if (!G.HighlightShown) return -1;
-    DrawFrame(items[G.HighlightItem]);
+    DrawItemFrame(items[G.HighlightItem]);
     return confirm && G.TapConsumed ? G.HighlightItem : -1;
 }
 
@@ -139,8 +138,10 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t ty
 }
 
 const char* HighlightFault(const GameGlobals& g) {
+    const int allHeld = PadUp | PadDown | PadLeft | PadRight;
     if (!Within(g.HighlightScreen, 0, ScreenCount - 1) || g.HighlightItem < 0 ||
-        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1)
+        !Flag(g.HighlightShown) || g.HighlightHoldFrames < -1 ||
+        !Within(g.HighlightHeld, 0, allHeld) || g.HighlightFrame > g.FrameCount)
         return "the pad highlight is out of range";
     return nullptr;
 }

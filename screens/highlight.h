@@ -21,6 +21,10 @@ struct ScreenTap {
 // that pressed A and typed a character (Space, Z, Enter) only types.
 bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t typed = 0);
 
+// The highlight's frame round an item: a cyan line with a black one inside.
+void DrawItemFrame(const ScreenItem& item);
+
 // The rule the pad highlight's fields in g break, or nullptr: its screen is one of the game's, its
-// item and hold count are not negative.
+// item and hold count are not negative, it holds only the four directions, and its last frame is
+// not yet to come.
 const char* HighlightFault(const GameGlobals& g);

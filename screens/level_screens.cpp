@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/sound.h"
+#include "game/drawn.h"
 #include "game/level.h"
 #include "game/run_state.h"
 #include "gfx/font.h"
@@ -14,9 +15,6 @@
 #include "screens/items.h"
 
 constexpr double SwingFactor = 0.01745;  // degrees to radians, as the swing has always used it
-constexpr int SwingHeight = 90;          // rows either side of the middle
-constexpr int SwingMiddle = 140;         // row of "PREPARE FOR" at angle 0
-constexpr int SwingLevelMiddle = 170;    // row of the level line at angle 0
 constexpr int SwingStep = 3;             // degrees a frame
 constexpr int FullTurn = 360;            // degrees: TransitionAngle counts 0 .. 359 round again
 
@@ -34,6 +32,8 @@ static const ScreenItem LevelItems[] = {
     RedBand("LEVEL 9", 60, 296, 288, ScreenHeight - 1, 8, 8),
 };
 
+const ScreenItem& FirstLevelItem() { return LevelItems[0]; }
+
 void LevelSelectScreen() {
     memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);
     DrawRedText("SELECT LEVEL", 22, 4);
@@ -50,19 +50,21 @@ void LevelSelectScreen() {
     }
 }
 
-// Row of a swinging line whose middle is row middle, for the angle now in TransitionAngle.
-static int SwingRow(int middle) {
-    double s = sin(G.TransitionAngle * SwingFactor);
+int SwingRow(int middle, int angle) {
+    double s = sin(angle * SwingFactor);
     return int(s * SwingHeight + middle);
 }
 
 void LevelCompleteScreen() {
     memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);
     DrawRedText("WELLDONE!!!", 30, 4);
-    DrawRedText("PREPARE FOR", 30, SwingRow(SwingMiddle));
+    Drawn.scene = DrawnSwing;
+    NoteDrawn(&Drawn.spiders[0], 0, SwingRow(SwingMiddle, G.TransitionAngle), 0, 0);
+    NoteDrawn(&Drawn.spiders[1], 0, SwingRow(SwingLevelMiddle, G.TransitionAngle), 0, 0);
+    DrawRedText("PREPARE FOR", 30, Drawn.spiders[0].y);
     char label[24];
     snprintf(label, sizeof label, "LEVEL %d", G.Level + 1);
-    DrawRedText(label, 62, SwingRow(SwingLevelMiddle));
+    DrawRedText(label, 62, Drawn.spiders[1].y);
     G.TransitionAngle = int16_t((G.TransitionAngle + SwingStep) % FullTurn);
     DrawBottomButton(OkButton[0]);
     ScreenTap tap;
@@ -77,6 +79,7 @@ void LevelCompleteScreen() {
 }
 
 const char* SwingFault(const GameGlobals& g) {
-    return Within(g.TransitionAngle, 0, FullTurn - 1) ? nullptr
-                                                      : "the level-complete swing is out of range";
+    return Within(g.TransitionAngle, 0, FullTurn - 1) && g.TransitionAngle % SwingStep == 0
+               ? nullptr
+               : "the level-complete swing is out of range";
 }

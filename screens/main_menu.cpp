@@ -7,6 +7,8 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "game/drawn.h"
+#include "game/game_picture.h"
 #include "game/level.h"
 #include "game/run_state.h"
 #include "gfx/blit.h"
@@ -16,10 +18,7 @@
 
 constexpr int MenuBackRows = 192;     // rows of the title picture
 constexpr int ChasePassLength = 400;  // MenuChasePos counts 0 .. 398 in steps of ChaseStep
-constexpr int ChaseStep = 2;          // pixels the chase moves a frame
 constexpr int ChaseSpiderGap = 70;    // the spider runs this far behind the dog
-constexpr int ChaseDogY = 176;        // top row of the dog
-constexpr int ChaseSpiderY = 174;     // top row of the spider
 
 enum : int8_t { MenuPlay, MenuHighScores, MenuHelp, MenuExit };  // what the items do
 
@@ -31,6 +30,8 @@ static const ScreenItem MenuItems[] = {
     RedBand("EXIT", 90, 296, 292, ScreenHeight - 1, 3, MenuExit),
 };
 
+const ScreenItem& PlayGameItem() { return MenuItems[MenuPlay]; }
+
 // The title picture over rows 0..191, then the panel strip four times down to the bottom.
 static void DrawMenuBackground() {
     memcpy(G.BackBuffer, G.MenuBackImage, sizeof G.MenuBackImage);
@@ -39,17 +40,28 @@ static void DrawMenuBackground() {
                sizeof G.BottomPanelImage);
 }
 
-// A sprite of width 16 or 18 is drawn only when -16 < x < 240.
-static bool ChaseSpriteShown(int x) { return x > -16 && x < ScreenWidth; }
+bool ChaseSpriteShown(int x) { return x > -16 && x < ScreenWidth; }
+
+int ChaseDogX(int pos, int direction) { return direction == ChaseRight ? pos : ScreenWidth - pos; }
+
+int ChaseSpiderX(int pos, int direction) {
+    return ChaseDogX(pos, direction) + (direction == ChaseRight ? -ChaseSpiderGap : ChaseSpiderGap);
+}
 
 // The dog and, 70 pixels behind it, the spider; then one step along the pass.
 static void DrawChase() {
     int p = G.MenuChasePos;
     bool right = G.MenuChaseDirection == ChaseRight;
-    int dogX = right ? p : ScreenWidth - p;
-    int spiderX = right ? p - ChaseSpiderGap : ScreenWidth + ChaseSpiderGap - p;
-    if (ChaseSpriteShown(dogX)) DrawDogSprite(G.MenuDogFrame, dogX, ChaseDogY, right ? 1 : 0);
-    if (ChaseSpriteShown(spiderX)) DrawSpiderSprite(Rand() % 5, spiderX, ChaseSpiderY);
+    int dogX = ChaseDogX(p, G.MenuChaseDirection), spiderX = ChaseSpiderX(p, G.MenuChaseDirection);
+    Drawn.scene = DrawnChase;
+    if (ChaseSpriteShown(dogX)) {
+        NoteDrawn(&Drawn.dog, dogX, ChaseDogY, G.MenuDogFrame, right);
+        DrawDogSprite(G.MenuDogFrame, dogX, ChaseDogY, right);
+    }
+    if (ChaseSpriteShown(spiderX)) {
+        NoteDrawn(&Drawn.spiders[0], spiderX, ChaseSpiderY, Rand() % SpiderPictures, 0);
+        DrawSpiderSprite(Drawn.spiders[0].picture, spiderX, ChaseSpiderY);
+    }
     p = (p + ChaseStep) % ChasePassLength;
     G.MenuChasePos = int16_t(p);
     G.MenuDogFrame = int16_t(p / 3 % 2);

@@ -207,15 +207,31 @@ static void NameKeyboard() {
     KeyFeedback();
 }
 
-// The name holds at most NameMax characters and its end mark; a lit key counts up to LitLast; the
-// last key is a character key's row and column, or a special key.
+// A character some key types: a key's of either set, or Space.
+static bool KeyTypes(char ch) {
+    int r = 0, c = 0;
+    return ch == ' ' || FindKey(PlainKeys, ch, &r, &c) || FindKey(ShiftedKeys, ch, &r, &c);
+}
+
+// The name holds at most NameMax characters that keys type, zeros after them; a lit key counts up
+// to LitLast; the last key is a character key's row and column, or a special key.
 const char* NameEntryFault(const GameGlobals& g) {
-    if (!Within(g.EnteredNameLength, 0, NameMax) || g.EnteredName[NameMax] != 0)
-        return "the typed name is too long";
+    if (!Within(g.EnteredNameLength, 0, NameMax)) return "the typed name is too long";
+    for (int i = 0; i < int(sizeof g.EnteredName); i++)
+        if (i < g.EnteredNameLength ? !KeyTypes(g.EnteredName[i]) : g.EnteredName[i] != 0)
+            return "the typed name holds what no key types";
+    const bool character = g.LastKeyCode < KeySpace;
     if (!Within(g.KeyFlashFrames, 0, LitLast) || !Flag(g.ShiftOn) || !Flag(g.CapsLockOn) ||
-        !Within(g.LastKeyRow, 0, KeyRows - 1) || !Within(g.LastKeyCode, 0, KeyCapsLock))
+        !Within(g.LastKeyRow, 0, KeyRows - 1) || !Within(g.LastKeyCode, 0, KeyCapsLock) ||
+        (character && g.LastKeyCode >= int(strlen(PlainKeys[g.LastKeyRow]))))
         return "the name keyboard is out of range";
     return nullptr;
+}
+
+void TakeUpNameEntry(bool scoresSaved) {
+    if (G.ScreenState != ScreenNewHighScore || !scoresSaved) return;
+    for (const HighScoreEntry& entry : G.HighScoreTable)
+        if (entry.score == G.Score) G.ScreenState = ScreenMainMenu;
 }
 
 void NewHighScoreScreen() {

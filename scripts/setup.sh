@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what is missing. "play" (the default) is what building and playing the
-# game needs; "test" adds what the tests, the sanitizer and clang builds, the fuzzers, the
-# benchmarks and the packaging checks need. Both lists are checked against a bare Debian 12, which
-# has none of these (build-essential brings the compiler and dpkg-dev).
+# game needs (libcurl and nlohmann-json let it reach a world table); "server" adds what building
+# the world table's server needs; "test" adds that and what the tests, the sanitizer and clang
+# builds, the fuzzers, the benchmarks and the packaging checks need. Both lists are checked against
+# a bare Debian 12, which has none of these (build-essential brings the compiler and dpkg-dev).
 set -euo pipefail
-play=(build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev)
+play=(build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev
+  libcurl4-openssl-dev nlohmann-json3-dev)
+# The world table's server (murko-server) builds with these; its tests start a PostgreSQL of their
+# own, and its benchmark loads it with wrk.
+server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libsodium-dev)
 test=(
+  "${server[@]}" postgresql-15 wrk
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   git file imagemagick xvfb valgrind console-setup-linux time
@@ -13,8 +19,9 @@ test=(
 )
 case "${1:-play}" in
   play) packages=("${play[@]}") ;;
+  server) packages=("${play[@]}" "${server[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
-  *) echo "usage: scripts/setup.sh [play | test]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [play | server | test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

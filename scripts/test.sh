@@ -7,14 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMURKO_WERROR=ON)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMURKO_WERROR=ON -DMURKO_SERVER=ON)
 case "${1:-}" in
   --sanitize)
     dir=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DMURKO_SANITIZE=ON -DMURKO_TESTS=ON -DMURKO_BENCH=OFF -DMURKO_WERROR=ON) ;;
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DMURKO_SANITIZE=ON -DMURKO_TESTS=ON -DMURKO_BENCH=OFF -DMURKO_WERROR=ON -DMURKO_SERVER=ON) ;;
   --clang)
     dir=build-clang
-    flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMURKO_WERROR=ON) ;;
+    flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMURKO_WERROR=ON -DMURKO_SERVER=ON) ;;
   "") ;;
   *) echo "usage: scripts/test.sh [--sanitize | --clang]" >&2; exit 2 ;;
 esac
@@ -24,13 +24,15 @@ fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir"
 if [ -z "${1:-}" ]; then
-  # The desktop files validate, and the manual page names every option --help lists.
+  # The desktop files validate, and each manual page names every option its --help lists.
   desktop-file-validate dist/murko.desktop
   appstreamcli validate --no-net "$dir"/*.metainfo.xml >/dev/null
   # (read once: grep -q leaving a pipe early would fail the pipe under pipefail)
-  manual=$(sed 's/\\-/-/g' dist/murko.6)
-  for option in $("$dir/murko" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
-    grep -q -- "$option" <<<"$manual" || { echo "murko.6 lacks $option" >&2; exit 1; }
+  for program in murko murko-server; do
+    manual=$(sed 's/\\-/-/g' "dist/$program.6")
+    for option in $("$dir/$program" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
+      grep -q -- "$option" <<<"$manual" || { echo "$program.6 lacks $option" >&2; exit 1; }
+    done
   done
 fi
 cd "$dir"

@@ -2,17 +2,17 @@
 """Size of the tests against the code they test, in tokens and in lines, comments left out.
 
 Usage: scripts/test_ratio.py [ROOT]   (ROOT defaults to the repository holding this script)
-Tests are tests/*.cpp and tests/*.h, and the browser test's JavaScript (tests/web/); the code is
-core, gfx, game, screens, app, platform and tools, and the web page's JavaScript (web/, and the
-web host's half in platform/). A string literal counts as one token, so line breaks and long texts
-change nothing. Lines are those holding a token. The fuzz targets and the benchmarks are counted
-apart. Exits 1 when the tests are more than a third of the code either way.
+Tests are the C++ files under tests/ and the browser test's JavaScript (tests/web/); the code is
+core, gfx, game, screens, app, platform, tools and server, and the web page's JavaScript (web/, and
+the web host's half in platform/). A string literal counts as one token, so line breaks and long
+texts change nothing. Lines are those holding a token. The fuzz targets and the benchmarks are
+counted apart. Exits 1 when the tests are more than a third of the code either way.
 """
 import pathlib
 import re
 import sys
 
-CODE_FOLDERS = ["app", "core", "gfx", "game", "screens", "platform", "tools", "web"]
+CODE_FOLDERS = ["app", "core", "gfx", "game", "screens", "platform", "tools", "server", "web"]
 SOURCES = (".cpp", ".h", ".js", ".mjs")  # C++ and JavaScript
 TOKEN = re.compile(r"""
     //[^\n]*                              # line comment (dropped)
@@ -56,7 +56,7 @@ def main():
         print(f"{folder:10} {n[0]:7} {n[1]:7}")
         code = [code[0] + n[0], code[1] + n[1]]
     print(f"{'code':10} {code[0]:7} {code[1]:7}")
-    tests = count_files([*(root / "tests").glob("*"), *(root / "tests" / "web").glob("*")])
+    tests = count_files((root / "tests").rglob("*"))
     print(f"{'tests':10} {tests[0]:7} {tests[1]:7}")
     ratio = [tests[0] / code[0], tests[1] / code[1]]
     print(f"{'ratio':10} {ratio[0]:7.2f} {ratio[1]:7.2f}")

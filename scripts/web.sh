@@ -23,62 +23,7 @@ started=$(date +%s)
 
 say() { echo "web: $*" >&2; }
 
-# Installs the named Debian packages that are missing.
-need() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { say "run as root, or install sudo, to install ${missing[*]}"; exit 1; }
-    sudo="sudo"
-  fi
-  say "installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
-
-# The source packages, from the release the machine runs; the security archive's copy of a source
-# may be missing where its binary is not, so the release's own version is asked for by name.
-sources=(libsdl2 libmikmod zlib libpng1.6)
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-
-# apt-get with a private deb-src copy of the machine's own lists; the machine's lists stay as they
-# are (its state, cache and lists folders are ours too).
-private_apt() {
-  local dir=$out/deps/apt
-  mkdir -p "$dir/parts" "$dir/lists/partial" "$dir/cache/archives/partial"
-  : > "$dir/sources.list"
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" | grep -i 'debian' >> "$dir/sources.list" || true
-  done
-  : > "$dir/sources.sources"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && grep -qi 'debian' "$f" && sed 's/^Types:.*$/Types: deb-src/' "$f" >> "$dir/sources.sources" && echo >> "$dir/sources.sources"
-  done
-  local list=$dir/sources.sources
-  [ -s "$list" ] || list=$dir/sources.list
-  apt-get -o Dir::Etc::SourceList="$list" -o Dir::Etc::SourceParts="$dir/parts" \
-    -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" -o Debug::NoLocking=1 \
-    -o APT::Sandbox::User="$(id -un)" "$@"
-}
-
-fetch_sources() {
-  local src=$out/deps/src
-  [ -f "$src/.fetched" ] && return 0
-  say "fetching the sources of ${sources[*]} from Debian"
-  rm -rf "$src"
-  mkdir -p "$src"
-  private_apt -qq update
-  (cd "$src" && private_apt -qq source "${sources[@]/%//$release}" >/dev/null)
-  touch "$src/.fetched"
-}
-
-# The unpacked folder of a source package.
-source_dir() { find "$out/deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
+. scripts/debian_sources.sh
 
 # What the cached libraries depend on: the source versions, the compiler and this recipe.
 deps_key() {
@@ -156,13 +101,19 @@ deps() {
   cp -a "$prefix" "$cache_home/deps-$key.part" && mv "$cache_home/deps-$key.part" "$cache_home/deps-$key"
 }
 
-# The desktop tools draw the pictures and write the music (and the program the test compares with).
+# The desktop tools draw the pictures and write the music (and the program the test compares with,
+# and, for the test, the world table's server that serves the site).
 native() {
+  local server=AUTO targets=(murko murko_art_assets murko_sound_assets murko_icons)
+  if [ "$1" = --test ]; then
+    server=ON
+    targets+=(murko-server)
+  fi
   say "building the native tools and the data"
   cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKO_TESTS=OFF \
-    -DMURKO_BENCH=OFF >"$out/native.log" 2>&1 || { cat "$out/native.log" >&2; exit 1; }
-  nice cmake --build "$out/native" --target murko murko_art_assets murko_sound_assets murko_icons \
-    | { grep -v '^\[\|^ninja: no work' || true; }
+    -DMURKO_BENCH=OFF -DMURKO_SERVER=$server >"$out/native.log" 2>&1 ||
+    { cat "$out/native.log" >&2; exit 1; }
+  nice cmake --build "$out/native" --target "${targets[@]}" | { grep -v '^\[\|^ninja: no work' || true; }
 }
 
 game() {
@@ -221,7 +172,8 @@ browser_tools() {
 }
 
 test_env() {
-  MURKO_SITE=$out/site MURKO_NATIVE=$out/native/murko MURKO_NPM=$out/npm "$@"
+  MURKO_SITE=$out/site MURKO_NATIVE=$out/native/murko MURKO_SERVER=$out/native/murko-server \
+    MURKO_NPM=$out/npm "$@"
 }
 
 main() {
@@ -232,10 +184,13 @@ main() {
   esac
   need emscripten dpkg-dev build-essential cmake ninja-build pkg-config libsdl2-dev \
     libmikmod-dev libpng-dev
+  # the test plays for a world table's server
+  [ "${1:-}" != --test ] || need libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev \
+    libsodium-dev
   local t0=$started
   deps
   say "libraries ready after $(( $(date +%s) - t0 )) s"
-  native
+  native "${1:-}"
   game
   site
   say "built in $(( $(date +%s) - started )) s"

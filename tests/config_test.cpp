@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/options.h"
+#include "platform/gl_choice.h"
 #include "platform/screenshot.h"
 #include "tests/test_support.h"
 
@@ -44,6 +45,8 @@ TEST(Config, EveryLineGoodOrToldAndSkipped) {
         {"scale", "name = value"},
         {"key-a = Space, Nope", "key names"},
         {"key-a = F12", "key names"},
+        {"scores-server = https://scores.example.org/", nullptr},
+        {"scores-server = ftp://scores.example.org", "http://HOST"},
         {std::string(511, ' '), "longer than 510"},
         {std::string("scale = 3\0 # a NUL", 19), "NUL"},
     };
@@ -65,10 +68,13 @@ TEST(Config, TheCommandLineWinsOverTheFile) {
     Home home;
     home.Write(".config/murko/murko.conf", "scale = 5\n");
     home.Write("own.conf",
-               "scale = 3\nmute = yes\ndisplay = gray2\nkey-left = W, Left\nrenderer = opengl\n");
+               "scale = 3\nmute = yes\ndisplay = gray2\nkey-left = W, Left\nrenderer = opengl\n"
+               "motion = smooth\n");
     const std::string own = (home.path / "own.conf").string();
-    Parse({"murko", "--scale", "2", "--config", own, "--no-mute", "--renderer", "opengles2"});
+    Parse({"murko", "--scale", "2", "--config", own, "--no-mute", "--renderer", "opengles2",
+           "--motion", "classic"});
     EXPECT_EQ(Options.host.scale, 2);
+    EXPECT_EQ(Options.motion, MotionClassic);
     EXPECT_EQ(Options.host.renderer, RendererOpenGles2);
     EXPECT_FALSE(Options.mute);
     EXPECT_EQ(Options.host.display, DisplayGray2)
@@ -125,4 +131,18 @@ TEST(Config, ScreenshotsGoToPicturesOrData) {
     }
     EXPECT_FALSE(WriteScreenshots(folder, picture.data(), 1, &saved)) << "no free name";
     EXPECT_FALSE(fs::exists(home.path / "through-link")) << "nothing written through a link";
+}
+
+// The renderer by what the machine has: OpenGL on a software rasteriser (or none) is left alone.
+TEST(Config, OpenGlOnASoftwareRasteriserIsNotChosen) {
+    const std::pair<const char*, bool> names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {GlMissing, true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+    };
+    for (const auto& [name, software] : names)
+        EXPECT_EQ(GlRendererIsSoftware(name), software) << name;
 }

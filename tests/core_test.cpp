@@ -27,7 +27,8 @@ TEST(Random, MatchesTheHandheldGenerator) {
 namespace {
 
 // The folders each code folder may include from: the game's layers in order (core, gfx, game,
-// screens, then the shell, which alone reaches the host); the host and the tools stand apart.
+// screens, then the shell, which alone reaches the host); the host and the tools stand apart; the
+// server stands on all of the game, and nothing of the game includes it.
 const std::map<std::string, std::set<std::string>> MayInclude = {
     {"core", {"core"}},
     {"gfx", {"core", "gfx"}},
@@ -36,6 +37,7 @@ const std::map<std::string, std::set<std::string>> MayInclude = {
     {"app", {"core", "gfx", "game", "screens", "app", "platform"}},
     {"platform", {"core", "platform"}},
     {"tools", {"core", "tools"}},
+    {"server", {"core", "gfx", "game", "screens", "app", "platform", "server"}},
 };
 
 using Graph = std::map<std::string, std::set<std::string>>;  // each unit to the units it uses

@@ -16,22 +16,25 @@ TEST(DataPaths, FoldersForEveryWayOfRunning) {
         fs::create_directories(folder);
     const struct {
         std::string exe, dataDir, install, user;
+        bool beside;         // scores beside a program that holds its data
         std::string base;    // parent of Graph/ and Sound/
         std::string scores;  // folder of the score file
         bool complaint;      // a line on stderr
     } cases[] = {
-        {built, "", share, user, built, built, false},
-        {bin, "", share, user, share + "/", user, false},
-        {bin, "", share, "", share + "/", bin, false},
-        {bin, data, share, user, data + "/", data + "/", false},
-        {built, data + "/", share, user, data + "/", data + "/", false},
-        {built, bin, share, user, bin, bin, true},  // --data without Graph/
-        {bin, "", (root / "none").string(), user, bin, bin, false},
+        {built, "", share, user, true, built, built, false},
+        {built, "", share, user, false, built, user, false},
+        {built, "", share, "", false, built, built, false},
+        {bin, "", share, user, true, share + "/", user, false},
+        {bin, "", share, "", true, share + "/", bin, false},
+        {bin, data, share, user, false, data + "/", data + "/", false},
+        {built, data + "/", share, user, true, data + "/", data + "/", false},
+        {built, bin, share, user, true, bin, bin, true},  // --data without Graph/
+        {bin, "", (root / "none").string(), user, true, bin, bin, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exe + " " + c.dataDir);
         testing::internal::CaptureStderr();
-        BuildDataPathsFrom(c.exe, c.dataDir, c.install, c.user);
+        BuildDataPathsFrom(c.exe, c.dataDir, c.install, c.user, c.beside);
         EXPECT_EQ(Said(testing::internal::GetCapturedStderr(), "Graph").second, c.complaint);
         EXPECT_EQ(G.GraphFolder, c.base + "Graph/");
         EXPECT_EQ(G.SoundFolder, c.base + "Sound/");

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "game/game_frame.h"
+#include "game/hero.h"
 #include "game/level.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST(GameFrame, Pickups) {
         EXPECT_EQ(G.Energy, c.energyAfter);
         EXPECT_EQ(G.ScreenState, c.screen);
         EXPECT_EQ(G.Level, c.screen == ScreenLevelComplete);
+    }
+}
+
+// Near their ends the score stops at ScoreMax and the level at LevelMax, whatever is added.
+TEST(GameFrame, ScoreAndLevelStopAtTheirLast) {
+    const struct {
+        const char* maze;
+        const char* keys;
+        uint32_t seed;
+    } cases[] = {
+        {"#bH..", "l", 1},  // the last bone: a bone's and a level's points
+        {"#fH..", "l", 1},
+        {"#pH..", "l", 1},
+        {"#.H0#", "", SeedForRound(DrawsBeforeRound, true, 3)},  // a bite of 3 beats the spider
+    };
+    for (const auto& c : cases) {
+        Build(c.maze, c.seed);
+        G.Score = ScoreMax - 2;
+        G.Level = LevelMax;
+        G.Energy = MaxEnergy / 2;
+        Frames(3, c.keys);
+        EXPECT_EQ(G.Score, ScoreMax) << c.maze;
+        EXPECT_EQ(G.Level, LevelMax) << c.maze;
     }
 }
 

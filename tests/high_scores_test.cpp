@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 #include "core/files.h"
 #include "core/globals.h"
@@ -74,6 +75,45 @@ TEST(HighScores, TheFileIsReadOverTheDefaultsAsItIs) {
     SetDefaultHighScores();
     LoadHighScores();
     EXPECT_EQ(TableBytes(), whole) << "200 bytes: every one";
+}
+
+// A score file: the defaults with each "NAMEscore" of the list inserted in turn.
+static std::string Inserted(const char* list) {
+    SetDefaultHighScores();
+    std::istringstream words(list);
+    for (std::string word; words >> word;) {
+        char name[20] = {};
+        size_t digits = word.copy(name, word.find_first_of("0123456789"));
+        InsertHighScore(std::stoi(word.substr(digits)), name);
+    }
+    return TableBytes();
+}
+
+// Two tabs' score files merged: "ours" is this game's file, "base" the file as it last read or
+// wrote it, "theirs" the file as it stands now (nullptr: no file). Names other than the default
+// one are shown before their scores.
+TEST(HighScores, AMergeKeepsEveryGamesEntriesAndInventsNone) {
+    const struct {
+        const char *ours, *base, *theirs, *merged;
+    } cases[] = {
+        {"ME100 US55 US55", nullptr, nullptr, "100 ME100 90 80 70 60 US55 US55 50 40"},
+        {"X25 ME100", "X25", "X25", "100 ME100 90 80 70 60 50 40 30 X25"},
+        {"US95 US15", nullptr, "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
+        {"AAA50", "", "AAA50", "100 90 80 70 60 50 AAA50 AAA50 40 30"},
+    };
+    for (const auto& c : cases) {
+        const std::string ours = Inserted(c.ours), base = c.base ? Inserted(c.base) : "",
+                          theirs = c.theirs ? Inserted(c.theirs) : "";
+        auto bytes = [](const std::string& s) {
+            return reinterpret_cast<const uint8_t*>(s.data());
+        };
+        MergeHighScoreFiles(bytes(ours), ours.size(), bytes(base), base.size(), bytes(theirs),
+                            theirs.size(), reinterpret_cast<uint8_t*>(G.HighScoreTable));
+        std::string shown;
+        for (const HighScoreEntry& e : G.HighScoreTable)
+            shown += (strcmp(e.name, "Murko-Dog") ? e.name : "") + std::to_string(e.score) + " ";
+        EXPECT_EQ(shown, std::string(c.merged) + " ") << c.ours;
+    }
 }
 
 TEST(HighScores, InsertionPlacesBelowEqualScoresAndEverySaveWritesTheFile) {

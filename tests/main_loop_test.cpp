@@ -1,9 +1,12 @@
 // The frame loop against a scripted clock: the 30 ms gate, slow frames, the tick wrap and quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "app/frame_timer.h"
+#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
@@ -109,4 +112,46 @@ TEST_F(FrameLoop, FramesStartEvery31MsAndSlowFramesAreFollowedAtOnce) {
             EXPECT_EQ(IdleCalls, (c.frames + 1) * 31);
         }
     }
+}
+
+// The clock of a host its display wakes: frames at 31 ms of the page's time (times the speed of
+// a run watched fast) on any display, never two in one pass unless owed, and no catching up after
+// a stall of the page's own time.
+TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
+    const struct {
+        double passMs;  // time from one pass to the next
+        int passes;
+        int speed;   // the page's time counted this many times over
+        int frames;  // frames due in all
+        int most;    // most due in one pass
+    } cases[] = {
+        {1000.0 / 60, 600, 1, 323, 1},    // 60 Hz
+        {1000.0 / 144, 1440, 1, 323, 1},  // 144 Hz
+        {1000.0 / 30, 300, 1, 322, 2},    // a slow display: two in a pass when owed
+        {1000.0 / 60, 600, 4, 1289, 3},   // watched at 4x
+        {300, 10, 1, 10, 1},              // stalls: one frame each
+        {200, 10, 8, 465, 52},            // 8x: no stall, however far the game's clock goes
+        {300, 10, 8, 10, 1},              // stalls at 8x
+        {40, 5, 1, 6, 2},                 // the carry over
+    };
+    for (const auto& c : cases) {
+        FrameClock clock = {-1, FrameGateMs + 1};  // the first frame due at the first pass
+        int frames = 0, most = 0;
+        for (int i = 0; i < c.passes; i++) {
+            int due = FramesOwed(&clock, 5000 + i * c.passMs, c.speed);
+            frames += due;
+            most = std::max(most, due);
+        }
+        EXPECT_EQ(frames, c.frames) << c.passMs << " ms a pass";
+        EXPECT_EQ(most, c.most) << c.passMs << " ms a pass";
+    }
+}
+
+TEST_F(FrameLoop, TheFrameCountStopsAtItsLast) {
+    ResetLoop(1000);
+    G.ScreenState = -1;
+    G.FrameCount = FrameCountMax - 1;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(G.FrameCount, FrameCountMax);
 }

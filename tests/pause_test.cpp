@@ -1,5 +1,6 @@
-// Pause, through the SDL window's own events: a run paused in the middle ends exactly as the same
-// run never paused, nothing moves while it waits, and its recording replays the same.
+// Pause, through the SDL window's own events: a run paused in the middle, with the settings opened
+// from the pause, ends exactly as the same run never paused, nothing moves while it waits, and its
+// recording replays the same.
 #include <mikmod.h>
 
 #include <cstring>
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int UsbP = 19, UsbRight = 79;  // keys by their USB usage ids
-constexpr uint32_t PauseAfter = 40;      // the window loses the focus after this frame
+constexpr int UsbP = 19, UsbReturn = 40, UsbF1 = 58, UsbLeft = 80, UsbDown = 81;  // USB usage ids
+constexpr uint32_t PauseAfter = 40;  // the window loses the focus after this frame
 
 // The test's folder; a death test's child runs the test binary afresh, and finds it by name.
 const fs::path Folder = [] {
@@ -28,7 +29,9 @@ const fs::path Folder = [] {
 uint32_t SongTime() { return Player_GetModule() ? Player_GetModule()->sngtime : 0; }
 
 // While paused: a while of passes runs no frame, draws no number, leaves the picture and the
-// tune where they were; then a key (dropped), the speaker corner (a mute) and P (going on).
+// tune where they were; then down twice and A open the settings, A on the first row mutes, down
+// and left turn the music down, F1 leaves them, P goes on; F1 opens them over the game and closes
+// them again.
 void WaitAndGoOn() {
     const uint32_t frames = G.FrameCount, random = G.RandomState, song = SongTime();
     static uint16_t picture[BackBufferPixels];
@@ -40,10 +43,11 @@ void WaitAndGoOn() {
     CHECK(GamePaused() && G.FrameCount == frames && G.RandomState == random);
     CHECK(SongTime() == song && song > 0);
     CHECK(memcmp(picture, G.BackBuffer, sizeof picture) == 0);
-    SdlInjectKey(UsbRight, true, false);
-    SdlInjectClick(230, 310, false);
-    SdlInjectKey(UsbP, true, false);
-    SdlInjectKey(UsbP, false, false);
+    for (int key :
+         {UsbDown, UsbDown, UsbReturn, UsbReturn, UsbDown, UsbLeft, UsbF1, UsbP, UsbF1, UsbF1}) {
+        SdlInjectKey(key, true, false);
+        SdlInjectKey(key, false, false);
+    }
 }
 
 // One windowed run of the script on SDL's invisible display; paused, it loses the focus after
@@ -53,12 +57,12 @@ void Play(const std::string& name, bool pause) {
     setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
     std::string script = (Folder / "run.txt").string(), out = (Folder / name).string();
     std::string wave = "wav:file=" + out + ".wav", dump = out + ".json", shot = out + ".png";
-    std::string record = out + ".rec";
-    const char* argv[] = {"murko",      "--windowed",   "--scale",    "1",        "--audio",
-                          wave.c_str(), "--seed",       "3",          "--data",   Folder.c_str(),
-                          "--input",    script.c_str(), "--frames",   "90",       "--dump-state",
-                          dump.c_str(), "--screenshot", shot.c_str(), "--record", record.c_str(),
-                          "--no-resume"};
+    std::string record = out + ".rec", config = out + ".conf";
+    const char* argv[] = {"murko",       "--windowed",   "--scale",     "1",        "--audio",
+                          wave.c_str(),  "--seed",       "3",           "--data",   Folder.c_str(),
+                          "--input",     script.c_str(), "--frames",    "90",       "--dump-state",
+                          dump.c_str(),  "--screenshot", shot.c_str(),  "--record", record.c_str(),
+                          "--no-resume", "--config",     config.c_str()};
     CHECK(GameStart(int(std::size(argv)), const_cast<char**>(argv), SdlBackend()) < 0);
     for (bool asked = false, waited = false; GameStep(); GameRest()) {
         if (pause && !asked && G.FrameCount == PauseAfter) SdlInjectFocusLoss();
@@ -95,6 +99,7 @@ TEST(Pause, APausedRunEndsAsTheRunWithoutItAndReplaysTheSame) {
                                "' --dump-state '" + (Folder / "replayed.json").string() + "'";
     ASSERT_EQ(std::system(replay.c_str()), 0);
     EXPECT_NE(Dump("paused.json").find("\"SoundOn\": 0"), std::string::npos);
+    EXPECT_TRUE(ReadFile(Folder / "paused.conf").ends_with("\nmute = yes\nmusic-volume = 9\n"));
     EXPECT_EQ(Dump("paused.json"), Dump("straight.json"));
     EXPECT_EQ(Dump("paused.json"), Dump("replayed.json"));
     EXPECT_EQ(ReadFile(Folder / "paused.png"), ReadFile(Folder / "straight.png"));

@@ -50,3 +50,56 @@ TEST(Replay, WindowedStartsBeginDifferentGamesAndTheirRecordingsReplay) {
     const uint32_t seed = uint32_t(std::stoul(rec.substr(rec.find("\nseed ") + 6)));
     EXPECT_LT(bootMs - seed, 10000u) << "seed " << seed << ", " << bootMs << " ms since boot";
 }
+
+// A recording carries the table its run started with: its replay reaches the name entry where the
+// run did, whatever the score file beside it holds.
+TEST(Replay, TheRecordedTableDecidesTheNameEntry) {
+    std::string entry(20, '\0'), high;  // "x", 1000: ten of them, and the script earns no place
+    entry[0] = 'x';
+    entry[12] = char(1000 & 255);
+    entry[13] = char(1000 >> 8);
+    for (int i = 0; i < 10; i++) high += entry;
+    const struct {
+        std::string recordedWith, replayedWith, names;
+    } cases[] = {
+        {"", high, "6022 1 126 A@ #\n"},
+        {high, "", ""},
+    };
+    const std::string script = MURKO_SOURCE_DIR "/tests/scenarios/name_keys.txt";
+    for (const auto& c : cases) {
+        TestFolder t("table", true), replay("table-replay", true);
+        if (!c.recordedWith.empty()) t.Write("Mhighscore.dat", c.recordedWith);
+        if (!c.replayedWith.empty()) replay.Write("Mhighscore.dat", c.replayedWith);
+        ASSERT_EQ(t.Run("--seed 2 --input " + script +
+                        " --frames 6030 --record @r.rec --entered-names @n"),
+                  0);
+        EXPECT_EQ(t["n"], c.names);
+        replay.Write("r.rec", t["r.rec"]);
+        ASSERT_EQ(replay.Run("--play @r.rec --frames 6030 --entered-names @n"), 0);
+        EXPECT_EQ(replay["n"], c.names) << "the replay follows the recorded table";
+    }
+}
+
+// One recording a version of the rules, its end fixed: a change that moves a replay shows here
+// (and raises RulesVersion). A recording of rules this build does not have is refused.
+TEST(Replay, EachRulesVersionKeepsItsRecordingsEnd) {
+    TestFolder t("rules", true);
+    std::string errors;
+    for (int rules = 1;
+         fs::exists(MURKO_SOURCE_DIR "/tests/rules/" + std::to_string(rules) + ".rec"); rules++) {
+        const std::string rec = MURKO_SOURCE_DIR "/tests/rules/" + std::to_string(rules) + ".rec";
+        const std::string text = ReadFile(rec);
+        const std::string frames = text.substr(text.find("ended after ") + 12);
+        ASSERT_EQ(t.Run("--play " + rec + " --entered-names @n --dump-state @d.json --frames " +
+                            frames.substr(0, frames.find(' ')),
+                        &errors),
+                  0)
+            << errors;
+        ExpectGolden("rules/" + std::to_string(rules) + ".txt",
+                     t["n"] + "state " + Hash(WithoutTick(t["d.json"])) + "\n");
+    }
+    t.Write("later.rec", "murko-recording 2\nrules 99\nseed 1\n");
+    EXPECT_EQ(t.Run("--play @later.rec --dump-state @d2.json", &errors), 2);
+    EXPECT_NE(errors.find("was played by rules 99; this build plays rules 1"), std::string::npos)
+        << errors;
+}

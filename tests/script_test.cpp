@@ -39,11 +39,23 @@ TEST(Script, ReadsEveryKindOfEvent) {
               "5 tap 1 2\n");
     EXPECT_TRUE(ScriptHasSeed);
     EXPECT_EQ(ScriptSeed, 4294967295u);
+    EXPECT_EQ(ScriptRules, 1) << "a recording without a rules line was played by the first rules";
+    EXPECT_EQ(Read("murko-recording 2\nrules 7\nseed 1\nscore -5 41\nscore 9 " +
+                       std::string(24, 'F') + "\n1 quit\n",
+                   true),
+              "1 quit\n");
+    EXPECT_EQ(ScriptRules, 7);
+    ASSERT_EQ(ScriptScoreCount, 2);
+    EXPECT_EQ(ScriptScores[0].score, -5);
+    EXPECT_EQ(std::string(ScriptScores[0].name, 12), "A" + std::string(11, '\0'));
+    EXPECT_EQ(std::string(ScriptScores[1].name, 12), std::string(12, '\xff'));
 }
 
 TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
     std::string many;
     for (int i = 0; i <= ScriptCapacity; i++) many += "1 down a\n";
+    std::string eleven = "murko-recording 2\nseed 1\n";
+    for (int i = 0; i < 11; i++) eleven += "score 1 00\n";
     const std::tuple<bool, std::string, std::string> cases[] = {
         // recording, text, how the message begins
         {false, "2147483648 down a\n", "1: bad frame number"},
@@ -58,7 +70,16 @@ TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
         {true, "", "1: empty file"},
         {false, "seed 5\n", "1: a seed line belongs in a recording"},
         {true, "seed 5\n", "1: not a recording"},
-        {true, "murko-recording 2\n", "1: recording version 2 is not supported"},
+        {true, "murko-recording 3\n", "1: recording version 3 is not supported"},
+        {true, "murko-recording 2\nseed 1\nrules 2\n", "3: one rules line belongs in a recording"},
+        {true, "murko-recording 2\nrules 0\n", "2: the rules line is"},
+        {true, "murko-recording 2\nscore 5 00\n", "2: score lines belong in a recording"},
+        {true, "murko-recording 2\nseed 1\n0 down a\nscore 5 00\n", "4: score lines belong"},
+        {true, "murko-recording 2\nseed 1\nscore 5 abc\n", "3: a score line is"},
+        {true, "murko-recording 2\nseed 1\nscore 2147483648 00\n", "3: a score line is"},
+        {true, "murko-recording 2\nseed 1\nscore 5 " + std::string(26, '0') + "\n", "3: a score"},
+        {true, "murko-recording 2\nseed 1\nscore 5 0g\n", "3: bad hex digits"},
+        {true, eleven, "13: more than 10 score lines"},
         {true, "murko-recording 1\n1 down a\n", "2: an event before the seed line"},
         {true, "murko-recording 1\nseed 4294967296\n",
          "2: bad seed \"4294967296\" (expected 0..4294967295)"},

@@ -13,22 +13,27 @@
 namespace {
 
 // Keys by their USB usage ids, which SDL's scancodes are.
-constexpr int UsbX = 27, UsbEnter = 40, UsbSpace = 44, UsbF12 = 69;
-constexpr int UsbLeft = 80, UsbUp = 82;
+constexpr int UsbW = 26, UsbX = 27, UsbEnter = 40, UsbEscape = 41, UsbSpace = 44, UsbF1 = 58;
+constexpr int UsbF12 = 69, UsbLeft = 80, UsbUp = 82;
 // SDL's game controller buttons and axes.
-constexpr int PadSouth = 0, PadUp = 11, PadDown = 12, PadLeft = 13, PadRight = 14;
-constexpr int StickX = 0, StickY = 1;
+constexpr int PadSouth = 0, PadEast = 1, PadBack = 4, PadUp = 11, PadDown = 12, PadLeft = 13;
+constexpr int PadRight = 14, StickX = 0, StickY = 1;
 
-// The host events one poll round gives, as text ("down 38", "up 193", "tap 17 30"); typed
-// characters are the name entry's business and left out.
+// The host events one poll round gives, as text ("down 38", "up 193", "tap 17 30", "settings",
+// "bind-pad 0"); typed characters are the name entry's business and left out.
 std::string Polled() {
+    static const char* const Names[] = {
+        "",      "down", "up", "tap",      "",         "",
+        "pause", "",     "",   "settings", "bind-key", "bind-pad"};  // by HostEventType
     std::string out;
     HostEvent e;
     while (HostPollEvent(&e)) {
-        if (e.type == HostEventKeyDown) out += " down " + std::to_string(e.key);
-        if (e.type == HostEventKeyUp) out += " up " + std::to_string(e.key);
+        if (!*Names[e.type]) continue;
+        out += std::string(" ") + Names[e.type];
         if (e.type == HostEventPenDown)
-            out += " tap " + std::to_string(e.x) + " " + std::to_string(e.y);
+            out += " " + std::to_string(e.x) + " " + std::to_string(e.y);
+        else if (e.type != HostEventSettings)
+            out += " " + std::to_string(e.key);
     }
     return out;
 }
@@ -100,6 +105,40 @@ TEST_F(SdlInput, PadDpadStickAndSouthButtonPressTheirButtons) {
         SdlInjectPadAxis(pad, s.axis, s.value);
         EXPECT_EQ(Polled(), s.events) << "stick axis " << s.axis << " at " << s.value;
     }
+}
+
+// The player's bindings take effect at once; while the settings wait for a binding, the keys and
+// pad buttons come as they are; gamepads switched off press nothing.
+TEST_F(SdlInput, BindingsTakeEffectAtOnceAndCaptureGivesWhatIsPressed) {
+    const int pad = SdlInjectPad();
+    HostConfig config = {DisplayRgb565, 1, false, true};
+    config.keys[0][0] = UsbW;  // up
+    config.pads[4] = PadEast;  // A
+    ASSERT_TRUE(HostConfigure(config));
+    Polled();
+    const struct {
+        bool capture;
+        bool pad;
+        int code;  // key, or SDL's pad button
+        const char* events;
+    } presses[] = {
+        {false, false, UsbW, " down 38 up 38"},     {false, false, UsbUp, ""},
+        {false, false, UsbF1, " settings"},         {false, false, UsbEscape, " pause 27"},
+        {false, true, PadEast, " down 193 up 193"}, {false, true, PadSouth, ""},
+        {false, true, PadBack, " settings"},        {true, false, UsbW, " bind-key 26"},
+        {true, true, PadSouth, " bind-pad 0"},      {true, true, PadBack, " bind-pad 8"},
+    };
+    for (const auto& p : presses) {
+        HostCapture(p.capture);
+        if (p.pad) SdlInjectPadButton(pad, p.code, true), SdlInjectPadButton(pad, p.code, false);
+        if (!p.pad) SdlInjectKey(p.code, true, false), SdlInjectKey(p.code, false, false);
+        EXPECT_EQ(Polled(), p.events) << (p.capture ? "captured " : "") << p.code;
+    }
+    HostCapture(false);
+    config.gamepad = false;
+    HostConfigure(config);
+    SdlInjectPadButton(pad, PadEast, true);
+    EXPECT_EQ(Polled(), "");
 }
 
 // The window widened to 340: the picture keeps its size in the middle, black bars 50 wide beside

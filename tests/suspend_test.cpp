@@ -39,16 +39,18 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
         t.Write("all.txt", std::string(r.before) + r.after);
         t.Write("before.txt", std::string(r.before) + std::to_string(r.suspendAt) + " quit\n");
         t.Write("after.txt", r.after);
-        ASSERT_EQ(
-            t.Run("--input @all.txt --dump-state @a.json --screenshot @a.png" + seed + frames), 0);
+        ASSERT_EQ(t.Run("--input @all.txt --mute --dump-state @a.json --screenshot @a.png" + seed +
+                        frames),
+                  0);
         ASSERT_EQ(
             t.Run("--input @before.txt --resume @s.dat --dump-state @s.json --screenshot @s.png" +
                   seed),
             0);
         EXPECT_NE(t["s.json"].find(r.shows), std::string::npos);
         EXPECT_LT(t["s.dat"].size(), 32u * 1024) << "the file is packed";
-        // Taken up, the run shows the picture it was put away with (and is put away again).
-        ASSERT_EQ(t.Run("--resume @s.dat --frames 1 --screenshot @r.png"), 0);
+        // Taken up, the run shows the picture it was put away with (and is put away again, muted:
+        // --mute wins over the run's own sound switch, as the straight run was muted).
+        ASSERT_EQ(t.Run("--resume @s.dat --mute --frames 1 --screenshot @r.png"), 0);
         EXPECT_EQ(t["s.png"], t["r.png"]);
         ASSERT_EQ(t.Run("--input @after.txt --resume @s.dat --record @b.rec --dump-state @b.json "
                         "--screenshot @b.png --seed 1" +
@@ -59,8 +61,9 @@ TEST(Suspend, ARunTakenUpAgainEndsAsTheRunPlayedStraightThrough) {
         // The recording holds the run it resumed, so it replays the same.
         ASSERT_EQ(t.Run("--play @b.rec --dump-state @c.json" + frames), 0);
         EXPECT_EQ(WithoutTick(t["b.json"]), WithoutTick(t["c.json"]));
-        // A run still going is put away again; one left by the exit icon leaves no file.
-        bool going = t["b.json"].find("\"ScreenState\": 0,") != std::string::npos;
+        // A run still going (on the name entry too) is put away again; one left by the exit icon
+        // leaves no file.
+        bool going = t["b.json"].find("\"ScreenState\": 2,") == std::string::npos;
         EXPECT_EQ(fs::exists(t.path / "s.dat"), going);
     }
 }
@@ -81,62 +84,64 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
     TakeUpRun();
     EXPECT_EQ(G.RightDown, 0) << "a key held when the run was put away is let go";
     const GameGlobals run = G;
-    const int heroCell = run.HeroX / CellSize * MazeStride + run.HeroY / CellSize;
-    int spider = 0;
-    while (!run.SpiderTable[spider].active) spider++;
-    const SpiderRecord& s = run.SpiderTable[spider];
-    const int spiderCell = (s.x + CellSize - 1) / CellSize * MazeStride + s.y / CellSize;
-    // Each case spoils the run G holds, or the file's bytes.
+    const std::string damaged = good.substr(0, good.size() - 1) + char(good.back() ^ 1);
+    for (const std::string& bytes :
+         {good.substr(0, 30), damaged, good.substr(0, 8) + '\x01' + good.substr(9)})
+        EXPECT_FALSE(check(bytes)) << "short, damaged, another version";
+    EXPECT_TRUE(check(good.substr(0, 8) + '\x02' + good.substr(9, 11) + good.substr(24)))
+        << "the version before, with no table mark";
+    // Each case spoils the run G holds (its hero walking right from x 88, spider 0 roaming).
     const struct {
         const char* name;
-        void (*spoil)(GameGlobals& g, int cell);
-        int cell;
-        std::string bytes;
+        void (*spoil)(GameGlobals& g);
     } cases[] = {
-        {"short", nullptr, 0, good.substr(0, 30)},
-        {"the older version", nullptr, 0, good.substr(0, 8) + '\x01' + good.substr(9)},
-        {"damaged", nullptr, 0, good.substr(0, good.size() - 1) + char(good.back() ^ 1)},
-        {"hero on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, heroCell, ""},
-        {"spider on a wall", [](GameGlobals& g, int c) { g.MazeGrid[c] = CellWall; }, spiderCell,
-         ""},
+        {"hero on a wall",
+         [](GameGlobals& g) {
+             g.MazeGrid[g.HeroX / CellSize * MazeStride + g.HeroY / CellSize] = CellWall;
+         }},
+        {"spider on a wall",
+         [](GameGlobals& g) {
+             const SpiderRecord& s = g.SpiderTable[0];
+             g.MazeGrid[(s.x + 19) / CellSize * MazeStride + s.y / CellSize] = CellWall;
+         }},
         {"spider walking into a wall",  // a step to the right begun, a wall made there
-         [](GameGlobals& g, int) {
-             SpiderRecord& r = *std::find_if(g.SpiderTable, g.SpiderTable + SpiderSlots,
-                                             [](const SpiderRecord& s) { return s.active; });
-             r = {int16_t(r.x / CellSize * CellSize),
-                  int16_t(r.y / CellSize * CellSize),
+         [](GameGlobals& g) {
+             SpiderRecord& s = g.SpiderTable[0];
+             s = {int16_t(s.x / CellSize * CellSize),
+                  int16_t(s.y / CellSize * CellSize),
                   SpiderRight,
                   1,
                   10,
-                  r.strength};
-             g.MazeGrid[(r.x / CellSize + 1) * MazeStride + r.y / CellSize] = CellWall;
-         },
-         0, ""},
-        {"screen out of range", [](GameGlobals& g, int) { g.ScreenState = 9; }, 0, ""},
-        {"size outside the grid", [](GameGlobals& g, int) { g.MazeWidth = 101; }, 0, ""},
+                  s.strength};
+             g.MazeGrid[(s.x / CellSize + 1) * MazeStride + s.y / CellSize] = CellWall;
+         }},
+        {"screen out of range", [](GameGlobals& g) { g.ScreenState = 9; }},
+        {"hero off his step grid", [](GameGlobals& g) { g.HeroX++; }},
+        {"frame count", [](GameGlobals& g) { g.FrameCount = FrameCountMax + 1; }},
+        {"another level's maze", [](GameGlobals& g) { g.Level = 5; }},
+        {"spider strength", [](GameGlobals& g) { g.SpiderTable[0].strength = 70; }},
+        {"camera", [](GameGlobals& g) { g.CameraX = g.HeroX; }},
+        {"tap", [](GameGlobals& g) { g.TapPosY = ScreenHeight; }},
         // Each screen's own check, at the first value past its bound.
-        {"menu chase", [](GameGlobals& g, int) { g.MenuChasePos = 400; }, 0, ""},
-        {"key row", [](GameGlobals& g, int) { g.LastKeyRow = 4; }, 0, ""},
-        {"help page", [](GameGlobals& g, int) { g.HelpPage = 3; }, 0, ""},
-        {"swing", [](GameGlobals& g, int) { g.TransitionAngle = 360; }, 0, ""},
-        {"highlight", [](GameGlobals& g, int) { g.HighlightItem = -1; }, 0, ""},
+        {"menu chase", [](GameGlobals& g) { g.MenuChasePos = 400; }},
+        {"key row", [](GameGlobals& g) { g.LastKeyRow = 4; }},
+        {"name", [](GameGlobals& g) { g.EnteredName[11] = 'a'; }},
+        {"help page", [](GameGlobals& g) { g.HelpPage = 3; }},
+        {"swing", [](GameGlobals& g) { g.TransitionAngle = 360; }},
+        {"highlight", [](GameGlobals& g) { g.HighlightItem = -1; }},
     };
+    std::vector<uint8_t> file(SuspendFileMax);
     for (const auto& c : cases) {
-        std::string bytes = c.bytes;
-        if (c.spoil) {
-            G = run;
-            c.spoil(G, c.cell);
-            std::vector<uint8_t> file(SuspendFileMax);
-            bytes.assign(reinterpret_cast<char*>(file.data()), PackRun(file.data()));
-        }
-        EXPECT_FALSE(check(bytes)) << c.name;
-        EXPECT_NE(why, nullptr) << c.name;
+        G = run;
+        c.spoil(G);
+        EXPECT_FALSE(check(std::string(reinterpret_cast<char*>(file.data()), PackRun(file.data()))))
+            << c.name;
     }
     G = before;
-    t.Write("s.dat", cases[2].bytes);
+    t.Write("s.dat", damaged);
     std::string errors;
     ASSERT_EQ(t.Run("--resume @s.dat --frames 3 --dump-state @m.json", &errors), 0);
     EXPECT_NE(t["m.json"].find("\"ScreenState\": 2,"), std::string::npos);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_EQ(t["s.dat"], cases[2].bytes);
+    EXPECT_EQ(t["s.dat"], damaged);
 }

@@ -1,5 +1,5 @@
-// The page's API for scripts and tests: window.murkoHeadless, a headless run of a fresh game, and
-// window.murkoState, the running game's state.
+// The page's API for scripts and tests: window.murkoHeadless, a headless run of a fresh game,
+// window.murkoState, the running game's state, and window.murkoFrames, its frames so far.
 import {newGame, ready, writeFiles} from './loader.js';
 import {page} from './shared.js';
 
@@ -39,7 +39,11 @@ function murkoState() {
   return JSON.parse(game.FS.readFile('/tmp/state.json', {encoding: 'utf8'}));
 }
 
+// The game frames the running game has run so far; 0 before it runs.
+const murkoFrames = () => (page.game ? page.game._WebFrames() : 0);
+
 export function offer() {
   window.murkoHeadless = murkoHeadless;
   window.murkoState = murkoState;
+  window.murkoFrames = murkoFrames;
 }

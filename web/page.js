@@ -8,6 +8,7 @@ import {page, tell} from './shared.js';
 import * as sound from './sound.js';
 import {keepScores, mountScores, suspend} from './storage.js';
 import * as touch from './touch.js';
+import * as world from './world.js';
 
 function failed(what) {
   console.error(what);
@@ -37,43 +38,59 @@ function start() {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     murkoShow: layout.show,
+    murkoNote: world.note,
     murkoStopped: () => {
+      if (world.watching) return world.ended();
       keepScores();
       tell('Murko-Dog has ended; reload the page to play again.');
     },
-    preMainLoop: keys.pollPads,
-    postMainLoop: keepScores,
+    murkoConfigure: (config) => {
+      keys.configure(config);
+      layout.configureTouch(config.touch);
+    },
+    murkoCapture: keys.capture,
+    murkoTouchScreen: layout.touchScreen,
+    preMainLoop: world.watching ? null : keys.pollPads,
+    postMainLoop: world.watching ? null : keepScores,
   }).then((m) => {
     page.facts = factsOf(m);
     layout.setUpPicture();
     layout.layout();
-    return mountScores(m).then(() => m);
-  }).then((m) => {
-    const custom = window.murkoStart || {};
-    const argv = (custom.argv || []).map(String);
+    // a watched run keeps nothing: the player's own folder is not even read
+    return world.watching ? m : mountScores(m).then(() => m);
+  }).then((m) => world.gameArgs(window.murkoStart || {}).then(({argv, files}) => {
     if (!sound.canPlay()) argv.push('--audio', 'nosound');
-    writeFiles(m.FS, '/play', custom.files);
+    writeFiles(m.FS, '/play', files);
     page.game = m;
+    layout.tellScale();
     m.callMain(argv);
     if ('serviceWorker' in navigator && location.protocol !== 'file:')
       navigator.serviceWorker.register('sw.js')
         .catch((e) => console.warn('murko: offline play unavailable:', e));
-  });
+  }));
 }
 
 offer();
 if (ready) {
+  world.listen();
   layout.listen();
-  touch.listen();
-  keys.listen();
+  if (!world.watching) {  // a watched run takes no input but its own strip's
+    touch.listen();
+    keys.listen();
+  }
   sound.listen();
   window.addEventListener('blur', releaseEverything);
   document.addEventListener('visibilitychange', hiddenChanged);
   window.addEventListener('pagehide', suspend);
   window.addEventListener('contextmenu', (e) => e.preventDefault());
+  page.settings.addEventListener('click', () => {
+    page.settings.blur();  // Space or Enter must not press it again
+    if (page.game) page.game._WebSettings();
+  });
   ready.then(start).catch(failed);
 } else {
   page.canvas.style.display = 'none';
   page.fullscreen.style.display = 'none';
+  page.settings.style.display = 'none';
   document.getElementById('nowasm').hidden = false;
 }

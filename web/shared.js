@@ -4,11 +4,14 @@ const element = (id) => document.getElementById(id);
 export const page = {
   game: null,  // the game being played, once it is loaded
   facts: null,  // what the game tells the page (its WebFacts): size, keys, buttons, storage
+  scale: 1,  // device pixels a picture pixel has on the page (a whole number, at least 1)
   canvas: element('screen'),  // the picture
   dpad: element('dpad'),  // the touch d-pad
   abutton: element('abutton'),  // the touch A button
   fullscreen: element('fullscreen'),  // the corner button that switches fullscreen
+  settings: element('settings'),  // the corner button that opens the game's settings
   note: element('note'),  // a line at the bottom telling the player what went wrong
+  strip: element('strip'),  // the world table's strip above the picture (hidden without a server)
 };
 
 // Tells the player something on the page's bottom line.
@@ -26,7 +29,7 @@ export function press(button, down, source) {
 // four directions and its A button, then two a gamepad (its buttons, its stick).
 export const sources = {
   key: (i) => i,
-  touch: (i) => page.facts.keys.length + i,
-  pad: (slot) => page.facts.keys.length + 5 + 2 * slot,
-  stick: (slot) => page.facts.keys.length + 6 + 2 * slot,
+  touch: (i) => page.facts.keySources + i,
+  pad: (slot) => page.facts.keySources + 5 + 2 * slot,
+  stick: (slot) => page.facts.keySources + 6 + 2 * slot,
 };

@@ -2,7 +2,9 @@
 // controls, the high scores kept across a reload, offline play, and headless runs of the native
 // suite's scenarios that must end as their goldens, byte for byte. scripts/web.sh --test runs it.
 import assert from 'node:assert/strict';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -33,10 +35,10 @@ after(async () => {
   server?.close();
 });
 
-// A page in a context of its own (its own storage and service workers), the script run before
-// each of its documents; console errors are kept.
-async function openPage(url, {viewport = {width: 480, height: 700}, script = ''} = {}) {
-  const page = await (await browser.createBrowserContext()).newPage();
+// A page in a context of its own (its own storage and service workers) or in the one given, the
+// script run before each of its documents; console errors are kept.
+async function openPage(url, {viewport = {width: 480, height: 700}, script = '', context} = {}) {
+  const page = await (context || await browser.createBrowserContext()).newPage();
   page.errors = [];  // console errors, and the game's own complaints (a sound that failed)
   page.on('console', (m) => (m.type() === 'error' || m.text().startsWith('murko:')) &&
     page.errors.push(m.text()));
@@ -54,6 +56,7 @@ async function done(page) {
 }
 
 const state = (page) => page.evaluate(() => window.murkoState());
+const click = (page) => (x, y) => page.mouse.click(x, y);
 
 async function waitFor(page, check, what, ms = 20000) {
   for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
@@ -77,6 +80,13 @@ async function startLevel(page, press) {
   await press(...await at(page, 100, 40));
   return waitFor(page, (s) => s.ScreenState === 0, 'a game');
 }
+
+// A standard gamepad the page reads in place of the browser's, with none of its buttons held.
+const PAD = `window.pad = {connected: true, mapping: 'standard', axes: [0, 0],
+  buttons: Array.from({length: 17}, () => ({pressed: false}))};
+navigator.getGamepads = () => [window.pad];`;
+const padButton = (page, b, on) => page.evaluate((b, on) => { window.pad.buttons[b].pressed = on; },
+  b, on);
 
 // The directions, each with its step and the state field that holds it down ("UpDown").
 const STEP = {Up: [0, -1], Down: [0, 1], Left: [-1, 0], Right: [1, 0]};
@@ -102,35 +112,61 @@ test('the menu shows; clicks start a game; arrow keys and a pad hold each direct
     const scratch = new OffscreenCanvas(240, 320).getContext('2d');
     scratch.drawImage(await createImageBitmap(new Blob([run.files['m.png']])), 0, 0);
     const want = scratch.getImageData(0, 196, 220, 107).data;
-    const have = document.getElementById('screen').getContext('2d')
-      .getImageData(0, 196, 220, 107).data;
+    const shown = new OffscreenCanvas(240, 320).getContext('2d');  // the canvas, at 240 x 320
+    shown.imageSmoothingEnabled = false;
+    shown.drawImage(document.getElementById('screen'), 0, 0, 240, 320);
+    const have = shown.getImageData(0, 196, 220, 107).data;
     // The PNG and the canvas widen RGB565 to eight bits alike: every byte is the same.
     return want.filter((v, i) => v !== have[i]).length;
   }), 0);
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
+  await startLevel(page, click(page));
   await holdsEach(page, async (direction) => {
     await page.keyboard.down('Arrow' + direction);
     return () => page.keyboard.up('Arrow' + direction);
   });
   // A standard gamepad stands in for the browser's: d-pad buttons 12 to 15.
-  await page.evaluate(() => {
-    window.pad = {connected: true, mapping: 'standard', axes: [0, 0],
-      buttons: Array.from({length: 17}, () => ({pressed: false}))};
-    navigator.getGamepads = () => [window.pad];
-  });
+  await page.evaluate(PAD);
   await holdsEach(page, async (direction) => {
-    const press = (on) => page.evaluate((b, on) => { window.pad.buttons[b].pressed = on; },
-      12 + Object.keys(STEP).indexOf(direction), on);
-    await press(true);
-    return () => press(false);
+    const b = 12 + Object.keys(STEP).indexOf(direction);
+    await padButton(page, b, true);
+    return () => padButton(page, b, false);
   });
+  await done(page);
+});
+
+// Level 1 walked up and back down: the page keeps the game's 32.26 frames a second (a 60 Hz page
+// used to give it 30), and shows pictures between them: the canvas changes more often than that.
+test('frames come at the game\'s own speed, and pictures between them', async () => {
+  const walk = '2 tap 100 200\n5 tap 100 40\n20 down up\n70 up up\n71 down down\n120 up down\n';
+  const start = {argv: ['--seed', '9', '--input', 'walk.txt'], files: {'walk.txt': walk}};
+  const page = await openPage(server.url,
+    {script: `window.murkoStart = ${JSON.stringify(start)};`});
+  await waitFor(page, (s) => s.ScreenState === 0 && s.FrameCount > 25, 'the walk');
+  const [frames, changes] = await page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const first = window.murkoFrames(), end = performance.now() + 3000;
+    let changes = 0, last = -1;
+    const look = () => {
+      const pixels = new Uint32Array(canvas.getContext('2d')
+        .getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      let sum = 0;
+      for (let i = 0; i < pixels.length; i += 7) sum = (sum * 31 + pixels[i]) >>> 0;
+      changes += sum !== last;
+      last = sum;
+      if (performance.now() < end) requestAnimationFrame(look);
+      else resolve([window.murkoFrames() - first, changes]);
+    };
+    requestAnimationFrame(look);
+  }));
+  assert.ok(frames >= 93 && frames <= 100, `${frames} frames in 3 s`);
+  assert.ok(changes > frames * 1.3, `the canvas changed ${changes} times in ${frames} frames`);
   await done(page);
 });
 
 test('storage that fails is told on the page, and the game goes on', async () => {
   const page = await openPage(server.url,
     {script: 'indexedDB.open = () => { throw new DOMException("refused", "SecurityError"); };'});
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
+  await startLevel(page, click(page));
   assert.match(await page.$eval('#note', (p) => p.textContent), /will not keep the high scores/);
   await page.browserContext().close();
 });
@@ -170,60 +206,149 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await done(page);
 });
 
-test('a lost game and a typed name are kept across a reload', {timeout: 120000}, async () => {
-  const start = {argv: ['--seed', '132', '--input', 'lost.txt'], files: {'lost.txt': LEVEL9_LOST}};
-  const page = await openPage(server.url,
-    {script: `window.murkoStart = ${JSON.stringify(start)};`});
-  const lost = await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
-  await page.keyboard.type('WEB', {delay: 150});  // the entry takes one key a frame
-  await page.keyboard.press('Enter');
-  await waitFor(page, (s) => s.ScreenState === 1, 'the high-score table');
-  await sleep(500);  // the save reaches IndexedDB after the frame that made it
-  await page.evaluateOnNewDocument('window.murkoStart = null;');
-  await page.reload();
-  const kept = await waitFor(page, (s) => s.ScreenState === 2, 'the menu after the reload');
-  assert.deepEqual(kept.HighScoreTable[0], {name: 'WEB', score: lost.Score});
-  await done(page);
-});
-
-test('a hidden tab pauses and keeps the run; a reload comes back to it; P goes on and pauses',
+test('the settings move the touch buttons, rebind a key and a pad button; a reload keeps them',
   async () => {
-    const page = await openPage(server.url);
-    await startLevel(page, (x, y) => page.mouse.click(x, y));
-    await page.evaluate(() => {  // as the browser tells a tab sent to the background
-      Object.defineProperty(document, 'hidden', {value: true, configurable: true});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    const left = await state(page);
-    await sleep(300);
-    const frozen = async (s) => assert.equal((await state(page)).FrameCount, s.FrameCount);
-    await frozen(left);
+    const phone = {width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    const page = await openPage(server.url, {viewport: phone, script: PAD});
+    const dpadRight = () => page.waitForFunction(
+      () => document.getElementById('dpad').getBoundingClientRect().left > 180);
+    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 34 + 16 * row));
+    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values.
+    const boxShown = (on) => page.waitForFunction((on) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(228, 160, 1, 1);
+      return d.data.slice(0, 3).every((v) => v === 255) === on;
+    }, {}, on);
+    await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
+    const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
+    await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
+    await tapRow(12);  // the d-pad's side
+    await dpadRight();
+    await tapRow(4);  // up: W
+    await boxShown(true);
+    await page.keyboard.press('KeyW');
+    await boxShown(false);
+    await tapRow(8);  // A: the pad's east button
+    await boxShown(true);
+    await padButton(page, 1, true);
+    await boxShown(false);
+    await padButton(page, 1, false);
+    await page.touchscreen.tap(...await at(page, 100, 300));  // BACK
+    await sleep(500);  // the settings reach IndexedDB after the pass that saved them
     await page.reload();
-    const back = await waitFor(page, (s) => s.ScreenState === 0, 'the run after the reload');
-    await sleep(300);
-    const run = ({FrameStartTick, ...rest}) => rest;  // all but the clock's reading
-    assert.deepEqual(run(await state(page)), run(left));
-    assert.deepEqual(run(back), run(left));
-    await page.keyboard.press('KeyP');
-    await waitFor(page, (s) => s.FrameCount > left.FrameCount, 'the run going on', 3000);
-    await page.keyboard.press('KeyP');
-    await sleep(100);
-    const paused = await state(page);
-    await sleep(300);
-    await frozen(paused);
+    await dpadRight();
+    await startLevel(page, (x, y) => page.touchscreen.tap(x, y));
+    await page.keyboard.down('KeyW');
+    await waitFor(page, (s) => s.UpDown === 1, 'W holding up');
+    await page.keyboard.up('KeyW');
+    await padButton(page, 1, true);
+    await waitFor(page, (s) => s.ALatch === 1 || s.MapView === 1, 'the east button pressing A');
     await done(page);
   });
 
-test('after the first visit the page loads and plays offline', async () => {
-  const own = await serve(SITE);  // an origin of its own, stopped halfway
-  const page = await openPage(own.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+// The game's folder: the name of the site's IndexedDB database, and its files' keys begin so.
+const FOLDER = '/home/web_user/.local/share/murko';
+
+// Stores records ([key, bytes as text]) in the site's IndexedDB, as another tab or another
+// program of the site may; resolves to the keys it holds.
+const stored = (page, records = []) => page.evaluate((folder, records) => new Promise((resolve) => {
+  indexedDB.open(folder).onsuccess = (e) => {
+    const files = e.target.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+    for (const [key, text] of records) {
+      const contents = Uint8Array.from(text, (c) => c.charCodeAt(0));
+      files.put({timestamp: new Date(), mode: 0o100600, contents}, key);
+    }
+    files.getAllKeys().onsuccess = (e) => resolve(e.target.result);
+  };
+}), FOLDER, records);
+
+// A paused tab brought to the front goes on.
+async function goOn(page) {
+  await page.bringToFront();
+  const paused = await state(page);
+  await page.keyboard.press('KeyP');
+  await waitFor(page, (s) => s.FrameCount > paused.FrameCount, 'the game going on');
+}
+
+test('two tabs keep each other\'s scores and runs; a hidden tab pauses and a reload takes its ' +
+  'run up; a run that ends is forgotten, the storage full; only the game\'s files are read',
+{timeout: 150000}, async () => {
+  const context = await browser.createBrowserContext();
+  const start = {argv: ['--seed', '132', '--input', 'lost.txt'], files: {'lost.txt': LEVEL9_LOST}};
+  const a = await openPage(server.url,
+    {context, script: `window.murkoStart = ${JSON.stringify(start)};`});
+  await waitFor(a, (s) => s.FrameCount > 0, 'A playing');
+  await stored(a, [[FOLDER + '/Mhighscore.dat', 'OTHER\0\0\0\0\0\0\0\x30\x75'],  // 30000 on top
+    ['/murko/Graph/brick.tga', 'bad']]);
+  const b = await openPage(server.url, {context});  // A, hidden behind it, pauses
+  await startLevel(b, click(b));
+  assert.deepEqual(b.errors, [], 'B read only the game\'s own files');
+  await goOn(a);  // B, hidden now, pauses and puts its run away
+  const left = await state(b);
+  const lost = await waitFor(a, (s) => s.ScreenState === 3, 'the name entry', 90000);
+  await a.keyboard.type('WEB', {delay: 150});  // the entry takes one key a frame
+  await a.keyboard.press('Enter');
+  await waitFor(a, (s) => s.ScreenState === 1, 'the high-score table');
+  await sleep(500);  // the save reaches IndexedDB after the frame that made it
+  await a.close();
+  assert.ok((await stored(b)).includes(FOLDER + '/Msuspend.dat'), 'B\'s run outlives A');
+  await b.reload();
+  const run = ({FrameStartTick, HighScoreTable, ...rest}) => rest;  // not the clock nor A's entry
+  assert.deepEqual(run(await waitFor(b, (s) => s.ScreenState === 0, 'B\'s run')), run(left));
+  await b.evaluate(() => {
+    IDBObjectStore.prototype.put = function () {
+      this.transaction.abort();
+      throw new DOMException('the quota is used up', 'QuotaExceededError');
+    };
+  });
+  await goOn(b);
+  await b.mouse.click(...await at(b, 239, 1));  // the exit icon (beside the fullscreen button)
+  await waitFor(b, (s) => s.ScreenState === 2, 'the menu');
+  await sleep(500);
+  const c = await openPage(server.url, {context});
+  await sleep(1000);
+  const fresh = await state(c);
+  assert.equal(fresh.ScreenState, 2, 'B\'s run is not taken up again');
+  assert.deepEqual(fresh.HighScoreTable.slice(0, 3), [{name: 'OTHER', score: 30000},
+    {name: 'WEB', score: lost.Score}, {name: 'Murko-Dog', score: 90}]);
+  await done(c);
+});
+
+// A copy of the site in root/name whose game and service worker say mark: a build of its own.
+function build(root, name, mark) {
+  const dir = path.join(root, name);
+  fs.cpSync(SITE, dir, {recursive: true});
+  fs.appendFileSync(path.join(dir, 'murko.js'), `// ${mark}\n`);
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace("VERSION = '", '$&' + mark));
+}
+
+test('sites of one origin keep their offline copies apart; a page keeps its version', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'murko-sites-'));
+  build(root, 'a', 'one');
+  build(root, 'b', 'two');
+  const own = await serve(root);  // an origin of its own, stopped halfway
+  const context = await browser.createBrowserContext();
+  const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller);
+  const game = (page) => page.evaluate(() => fetch('murko.js').then((r) => r.text()));
+  const a = await openPage(own.url + 'a/', {context});
+  await controlled(a);
+  assert.equal((await a.goto(own.url + 'a/nothing.html')).status(), 404, 'a page it lacks');
+  await a.goto(own.url + 'a/');
+  build(root, 'a', 'three');  // a new build of a/ comes while its page is open
+  await a.evaluate(() => new Promise((resolve) => {
+    navigator.serviceWorker.oncontrollerchange = resolve;
+    navigator.serviceWorker.getRegistration().then((r) => r.update());
+  }));
+  assert.match(await game(a), /one\n$/);
+  await controlled(await openPage(own.url + 'b/', {context}));
   own.close();
   own.closeAllConnections();
-  await page.reload();
-  await startLevel(page, (x, y) => page.mouse.click(x, y));
-  await done(page);
+  await a.bringToFront();
+  await a.reload();
+  assert.match(await game(a), /three\n$/);
+  await startLevel(a, click(a));
+  await context.close();
+  fs.rmSync(root, {recursive: true});
 });
 
 // The scenario goldens' hash of a file: FNV-1a, 64 bits, from their own starting value; in hex.
@@ -258,3 +383,71 @@ test('murkoHeadless plays every scenario to its golden', async () => {
   assert.deepEqual([bad.code, bad.stderr.split(':')[0]], [2, 'murko'], 'a bad seed');
   await done(page);
 });
+
+// A murko-server on 127.0.0.1 serving the site under /play/, its table in SQLite, its own secret.
+async function worldTable() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'murko-world-'));
+  const args = ['--listen', '127.0.0.1:0', '--site', SITE, '--database', `sqlite:${dir}/db`,
+    '--secret-file', `${dir}/secret`, '--pace-check', 'off', '--workers', '1'];
+  const child = spawn(env('MURKO_SERVER'), args, {env: {...process.env, TMPDIR: dir}});
+  let said = '';
+  const port = await new Promise((resolve, reject) => {
+    child.stderr.on('data', (d) => (said += d) && /127\.0\.0\.1:(\d+)\//.test(said) &&
+      resolve(/127\.0\.0\.1:(\d+)\//.exec(said)[1]));
+    child.on('exit', () => reject(new Error(said)));
+  });
+  const ticket = (seed) => execFileSync(env('MURKO_SERVER'),
+    ['--issue-ticket', seed, '--secret-file', `${dir}/secret`]).toString().trim();
+  return {url: `http://127.0.0.1:${port}`, ticket, close: () => child.kill(), dir};
+}
+
+// The game's frames counted over ms of the page's time.
+async function framesIn(page, ms) {
+  const first = (await state(page)).FrameCount;
+  await sleep(ms);
+  return (await state(page)).FrameCount - first;
+}
+
+test('under /play/ a run goes to the table it came from; ?watch= plays it back to its last picture',
+  {timeout: 180000}, async () => {
+    const world = await worldTable();
+    const start = {argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt'],
+      files: {'lost.txt': LEVEL9_LOST}};
+    const page = await openPage(world.url + '/play/',
+      {script: `window.murkoStart = ${JSON.stringify(start)};`});
+    await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
+    await page.keyboard.type('WEB', {delay: 150});
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /World table: 1st of 1/.test(
+      document.getElementById('strip-text').textContent), {timeout: 30000});
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEB<\/td>/);
+    const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
+    assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1']);  // its stderr
+    await page.browserContext().close();
+
+    const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`);
+    await waitFor(watch, (s) => s.FrameCount > 30, 'the run watched');
+    assert.match(await watch.title(), /WEB/);
+    const slow = await framesIn(watch, 1500);
+    await watch.keyboard.press('Digit4');
+    const fast = await framesIn(watch, 1500);
+    assert.ok(fast > 3 * slow && fast < 5 * slow, `4x ran ${fast} frames to 1x's ${slow}`);
+    await watch.keyboard.press('Digit8');
+    await watch.waitForFunction(() => /has ended/.test(
+      document.getElementById('strip-text').textContent), {timeout: 60000});
+    const recording = await (await fetch(`${world.url}/api/runs/${row.id}`)).text();
+    fs.writeFileSync(`${world.dir}/run.rec`, recording);
+    execFileSync(env('MURKO_NATIVE'), ['--headless', '--audio', 'nosound', '--play',
+      `${world.dir}/run.rec`, '--frames', 'end', '--screenshot', `${world.dir}/end.png`]);
+    const png = [...fs.readFileSync(`${world.dir}/end.png`)];
+    assert.equal(await watch.evaluate(async (png) => {
+      const scratch = new OffscreenCanvas(240, 320).getContext('2d');
+      scratch.drawImage(await createImageBitmap(new Blob([new Uint8Array(png)])), 0, 0);
+      const want = scratch.getImageData(0, 0, 240, 320).data;
+      const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320)
+        .data;
+      return want.filter((v, i) => v !== have[i]).length;
+    }, png), 0);
+    await done(watch);
+    world.close();
+  });

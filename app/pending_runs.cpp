@@ -1,0 +1,106 @@
+// Runs not yet answered by the world table, each kept in a file of its own beside the score file:
+//   murko-pending 1 ORDER      (ORDER: a 21st run takes the place of the lowest)
+//   server URL
+//   ticket T
+//   ...                        the recording, as it is sent
+#include "app/pending_runs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/script.h"
+#include "core/files.h"
+#include "core/globals.h"
+
+constexpr char PendingWord[] = "murko-pending 1";  // a pending run's first word and version
+constexpr size_t HeadBytesMax = 2048;              // room for the three lines before the recording
+
+static std::string SlotPath(int slot) {
+    char name[32];
+    snprintf(name, sizeof name, "Mpending%02d.rec", slot + 1);
+    return G.ProgramFolder + name;
+}
+
+// The first bytes (at most limit) of the file in slot; "" when there is none or it cannot be read.
+static std::string ReadSlot(int slot, size_t limit) {
+    std::string path = SlotPath(slot), bytes;
+    ClearKilledSaves(path);
+    FILE* file = OpenForReading(path.c_str());
+    if (!file) return "";
+    bytes.resize(limit);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
+    if (ferror(file)) bytes.clear();
+    fclose(file);
+    return bytes;
+}
+
+// The order on a pending run's first line; 0 when it is no such line.
+static long OrderOf(const std::string& head) {
+    size_t word = strlen(PendingWord);
+    if (head.size() <= word || head.compare(0, word, PendingWord) || head[word] != ' ') return 0;
+    long order = strtol(head.c_str() + word + 1, nullptr, 10);
+    return order > 0 ? order : 0;
+}
+
+static long SlotOrder(int slot) { return OrderOf(ReadSlot(slot, 64)); }
+
+int KeepPendingRun(const char* server, const char* ticket, const char* text, size_t size) {
+    int slot = 0;
+    long orders[PendingRunSlots], newest = 0;
+    for (int i = 0; i < PendingRunSlots; i++) {
+        orders[i] = SlotOrder(i);
+        newest = orders[i] > newest ? orders[i] : newest;
+        if (orders[i] < orders[slot]) slot = i;
+    }
+    std::string file = std::string(PendingWord) + " " + std::to_string(newest + 1) + "\nserver " +
+                       server + "\nticket " + ticket + "\n";
+    file.append(text, size);
+    std::string path = SlotPath(slot);
+    const char* step = SaveFileSafely(path, file.data(), file.size());
+    if (!step) return slot;
+    TellSaveFailure("murko: cannot %s the unsent run %s: %s\n", step, path.c_str(),
+                    strerror(errno));
+    return -1;
+}
+
+static void RemoveSlot(int slot) {
+    std::string path = SlotPath(slot);
+    ClearKilledSaves(path);
+    if (remove(path.c_str()) != 0 && errno != ENOENT)
+        fprintf(stderr, "murko: cannot remove %s: %s\n", path.c_str(), strerror(errno));
+}
+
+// One "NAME VALUE" line of the file at *at into value; false when it is not there.
+static bool HeadLine(const std::string& file, size_t* at, const char* name, std::string* value) {
+    size_t end = file.find('\n', *at), word = strlen(name);
+    if (end == file.npos || file.compare(*at, word, name) || file[*at + word] != ' ') return false;
+    *value = file.substr(*at + word + 1, end - *at - word - 1);
+    *at = end + 1;
+    return true;
+}
+
+bool ReadPendingRun(int slot, std::string* server, std::string* ticket, std::string* text) {
+    std::string file = ReadSlot(slot, HeadBytesMax + RecordingSentMax + 1), order;
+    if (file.empty()) return false;
+    size_t at = 0;
+    if (HeadLine(file, &at, PendingWord, &order) && OrderOf(file) > 0 &&
+        HeadLine(file, &at, "server", server) && HeadLine(file, &at, "ticket", ticket) &&
+        file.size() - at <= RecordingSentMax) {
+        *text = file.substr(at);
+        return true;
+    }
+    fprintf(stderr, "murko: %s holds no run that can be sent: it is removed\n",
+            SlotPath(slot).c_str());
+    RemoveSlot(slot);
+    return false;
+}
+
+void ForgetPendingRun(int slot, const char* ticket) {
+    std::string head = ReadSlot(slot, HeadBytesMax), order, server, kept;
+    size_t at = 0;
+    if (HeadLine(head, &at, PendingWord, &order) && HeadLine(head, &at, "server", &server) &&
+        HeadLine(head, &at, "ticket", &kept) && kept == ticket)
+        RemoveSlot(slot);
+}

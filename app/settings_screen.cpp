@@ -1,0 +1,270 @@
+// The settings screen: the backdrop, "SETTINGS" in the red font, a row for each item the host
+// offers in the raster font (its name, and its value in yellow), BACK on the bottom panel, the
+// pad's highlight of the front-end screens, and a box over them while a binding waits for its key
+// or asks about a key bound twice. Drawn in the back buffer's place and presented as an overlay.
+#include "app/settings_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "app/pause.h"
+#include "app/present.h"
+#include "app/settings.h"
+#include "core/globals.h"
+#include "core/layout.h"
+#include "core/sound.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "screens/highlight.h"
+#include "screens/items.h"
+
+constexpr int TitleY = 4;              // the title's top row
+constexpr int FirstRowY = 26;          // the first row's top
+constexpr int RowRows = 16;            // rows from one row to the next
+constexpr int MostRows = 16;           // rows a host offers at most (the desktop's)
+constexpr int LabelX = 8;              // where a row's name starts
+constexpr int KeyX = 56;               // where a binding's keys start
+constexpr int ValueEnd = 216;          // where a row's value ends
+constexpr int GlyphWidth = 8;          // columns of a raster-font character
+constexpr int KeyChars = 10;           // characters a binding's keys take at most
+constexpr uint16_t LabelInk = 0xFFFF;  // white
+constexpr uint16_t ValueInk = 0xFFE0;  // yellow
+constexpr uint16_t PadInk = 0xBDF7;    // light grey
+constexpr uint16_t BoxFill = 0x0000;   // black
+constexpr uint16_t BoxEdge = 0xFFFF;   // white
+constexpr int BoxLeft = 12, BoxTop = 104, BoxRight = 227, BoxBottom = 215;  // the box, inclusive
+constexpr int BoxLineY = 116;                              // its first line of text
+constexpr char RowFrame[] = "                          ";  // a row's width: the highlight's frame
+static_assert(FirstRowY + MostRows * RowRows <= PanelTop, "the rows end above the bottom panel");
+
+// The screen's state: closed, the rows, a binding waiting for its key, or a question about a key
+// bound twice.
+enum SettingsMode : int8_t { SettingsClosed, SettingsList, SettingsCapture, SettingsQuestion };
+
+// The question's answers, in the box.
+static const ScreenItem Answers[] = {
+    {"YES", 64, 184, LabelRed, 48, 176, 119, 207, 0, 1},
+    {"NO", 144, 184, LabelRed, 120, 176, 191, 207, 0, 0},
+};
+
+static SettingsMode Mode = SettingsClosed;          // what the screen shows
+static bool FromPause = false;                      // opened from the pause: BACK returns there
+static bool PanelChanged = false;                   // the panel changed while open
+static SettingsItem Items[SettingsItemCount];       // the items shown, a row each
+static int ItemCount = 0;                           // rows in use
+static ScreenItem RowItems[SettingsItemCount + 1];  // the rows' places, then BACK's
+static bool HighlightShown = false;                 // the pad's highlight stands on a row
+static int Highlight = 0;                           // the row it stands on (ItemCount: BACK)
+static SettingsItem Binding = ItemBindUp;           // the binding waiting or asked about
+static bool AskedPad = false;                       // the question is about a pad button
+static int AskedCode = 0;                           // the key or pad button asked about
+static SettingsItem AskedOwner = ItemBindA;         // the binding that has it already
+static int Answer = 0;                              // the highlighted answer: 0 YES, 1 NO
+
+bool SettingsOpen() { return Mode != SettingsClosed; }
+
+static void FillBox(int left, int top, int right, int bottom, uint16_t colour) {
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) G.BackBuffer[y * ScreenWidth + x] = colour;
+}
+
+// text in the raster font, its last character ending at column end.
+static void DrawRightAligned(const char* text, int end, int y, uint16_t ink) {
+    DrawFontText(text, end - GlyphWidth * int(strlen(text)), y, 1, ink);
+}
+
+static void DrawRow(int row) {
+    SettingsItem item = Items[row];
+    int y = RowItems[row].y;
+    char value[32], pad[16];
+    DrawFontText(ItemLabel(item), LabelX, y, 1, LabelInk);
+    ItemValue(item, value, ItemBinds(item) ? KeyChars + 1 : sizeof value);
+    ItemPadValue(item, pad, sizeof pad);
+    if (ItemBinds(item))
+        DrawFontText(value, KeyX, y, 1, ValueInk);
+    else
+        DrawRightAligned(value, ValueEnd, y, ValueInk);
+    DrawRightAligned(pad, ValueEnd, y, PadInk);
+}
+
+// A line of the box, centred.
+static void DrawBoxLine(int line, const char* text) {
+    int x = (ScreenWidth - GlyphWidth * int(strlen(text))) / 2;
+    DrawFontText(text, x, BoxLineY + 18 * line, 1, LabelInk);
+}
+
+// The box: what a binding waits for, or the question about a key bound twice and its answers.
+static void DrawBox() {
+    char line[64];
+    FillBox(BoxLeft - 2, BoxTop - 2, BoxRight + 2, BoxBottom + 2, BoxEdge);
+    FillBox(BoxLeft, BoxTop, BoxRight, BoxBottom, BoxFill);
+    if (Mode == SettingsCapture) {
+        DrawBoxLine(0, "Press a key or a pad");
+        snprintf(line, sizeof line, "button for %s.", ItemLabel(Binding));
+        DrawBoxLine(1, line);
+        DrawBoxLine(3, "Esc cancels.");
+        return;
+    }
+    snprintf(line, sizeof line, "%s is", InputName(AskedPad, AskedCode));
+    DrawBoxLine(0, line);
+    snprintf(line, sizeof line, "bound to %s.", ItemLabel(AskedOwner));
+    DrawBoxLine(1, line);
+    snprintf(line, sizeof line, "Use it for %s?", ItemLabel(Binding));
+    DrawBoxLine(2, line);
+    for (const ScreenItem& answer : Answers) DrawRedText(answer.label, answer.x, answer.y);
+    DrawItemFrame(Answers[Answer]);
+}
+
+static void DrawSettings() {
+    memcpy(G.BackBuffer, G.BackdropImage, sizeof G.BackdropImage);
+    DrawRedText("SETTINGS", (ScreenWidth - 16 * 8) / 2, TitleY);
+    for (int row = 0; row < ItemCount; row++) DrawRow(row);
+    DrawBottomButton(RowItems[ItemCount]);
+    if (Mode == SettingsList && HighlightShown) DrawItemFrame(RowItems[Highlight]);
+    if (Mode != SettingsList) DrawBox();
+    DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
+    DrawMuteCross();
+}
+
+static void Redraw() { ShowOverlay(DrawSettings); }
+
+void OpenSettings(bool fromPause, bool highlighted) {
+    FromPause = fromPause;
+    PanelChanged = false;
+    if (!fromPause) HoldGame();
+    PauseMusic(false);  // heard while its volume is set
+    TakeWindowState();
+    ItemCount = OfferedItems(Items);
+    for (int row = 0; row < ItemCount; row++) {
+        int y = FirstRowY + row * RowRows;
+        RowItems[row] = ScreenItem{
+            RowFrame,  int16_t(LabelX),          int16_t(y),  LabelNarrow,       0, int16_t(y),
+            ItemRight, int16_t(y + RowRows - 1), int8_t(row), int8_t(Items[row])};
+    }
+    RowItems[ItemCount] = BottomButton("BACK", 88, ItemCount);
+    Mode = SettingsList;
+    HighlightShown = highlighted;
+    Highlight = 0;
+    Redraw();
+}
+
+void CloseSettings() {
+    if (Mode == SettingsCapture) HostCapture(false);
+    if (Mode == SettingsClosed) return;
+    Mode = SettingsClosed;
+    if (PanelChanged) {  // the game's own picture through the new panel, for the window to keep
+        HostSetOverlay(false);
+        PresentFrame();
+    }
+    if (!FromPause) return ResumeGame();
+    PauseMusic(true);
+    ShowPauseOverlay();
+}
+
+static void StopCapture() {
+    HostCapture(false);
+    Mode = SettingsList;
+}
+
+// A row changed by a step; false when it became a mute, which *event now is.
+static bool Change(int row, ItemStep step, HostEvent* event) {
+    switch (ChangeItem(Items[row], step)) {
+        case ChangeMute: *event = HostEvent{HostEventMute, 0, 0, 0}; return false;
+        case ChangeBind:
+            Binding = Items[row];
+            Mode = SettingsCapture;
+            HostCapture(true);
+            break;
+        case ChangePanel:
+            PanelChanged = true;
+            TakePanelLayout();
+            break;
+        default: break;
+    }
+    return true;
+}
+
+static void Answered(bool yes) {
+    if (yes) BindAnyway(Binding, AskedPad, AskedCode);
+    Mode = SettingsList;
+}
+
+// The key or pad button a binding waited for.
+static void Pressed(bool pad, int code) {
+    if (Mode != SettingsCapture) return;
+    BindOutcome outcome = BindPressed(Binding, pad, code, &AskedOwner);
+    if (outcome == BindRefused) return;
+    StopCapture();
+    if (outcome != BindTaken) return;
+    Mode = SettingsQuestion;
+    AskedPad = pad;
+    AskedCode = code;
+    Answer = 0;
+}
+
+static bool Tap(HostEvent* event) {
+    if (InSpeakerCorner(event->x, event->y)) {
+        *event = HostEvent{HostEventMute, 0, 0, 0};
+        return false;
+    }
+    HighlightShown = false;
+    if (Mode == SettingsCapture) return StopCapture(), true;  // a tap cancels the binding
+    if (Mode == SettingsQuestion) {
+        int answer = ItemAt(Answers, event->x, event->y);
+        if (answer >= 0) Answered(Answers[answer].action);
+        return true;
+    }
+    int row = ItemAt(std::span(RowItems, ItemCount + 1), event->x, event->y);
+    if (row == ItemCount) return CloseSettings(), true;
+    return row < 0 || Change(row, StepRound, event);
+}
+
+// The d-pad moves the highlight (its first press only shows it), left and right step the value,
+// A changes it or leaves by BACK; in the question they choose and give the answer.
+static bool Key(HostEvent* event) {
+    const KeyListEntry* keys = G.KeyList;
+    int code = event->key;
+    bool a = code == keys[KeyA].code;
+    int across = code == keys[KeyLeft].code ? -1 : code == keys[KeyRight].code;
+    int down = code == keys[KeyUp].code ? -1 : code == keys[KeyDown].code;
+    if (Mode == SettingsQuestion) {
+        if (a) Answered(Answers[Answer].action);
+        if (across) Answer = across < 0 ? 0 : 1;
+        return true;
+    }
+    if (Mode != SettingsList || !(a || across || down)) return true;
+    if (!HighlightShown) return HighlightShown = true;
+    if (down) Highlight = std::clamp(Highlight + down, 0, ItemCount);
+    if (a && Highlight == ItemCount) return CloseSettings(), true;
+    if ((!a && !across) || Highlight == ItemCount) return true;
+    return Change(Highlight, a ? StepRound : ItemStep(across), event);
+}
+
+bool SettingsTakeEvent(HostEvent* event) {
+    bool taken = true;
+    switch (event->type) {
+        case HostEventQuit: CloseSettings(); return false;
+        case HostEventSettings: CloseSettings(); return true;
+        case HostEventPause:  // P, Esc or Start: a step back
+            if (Mode == SettingsList) return CloseSettings(), true;
+            if (Mode == SettingsCapture)
+                StopCapture();
+            else
+                Answered(false);
+            break;
+        case HostEventPenDown: taken = Tap(event); break;
+        case HostEventKeyDown: taken = Key(event); break;
+        case HostEventBindKey:
+        case HostEventBindPad: Pressed(event->type == HostEventBindPad, event->key); break;
+        default: return true;  // key-ups, typed keys, the focus lost: nothing here
+    }
+    if (Mode != SettingsClosed) Redraw();
+    return taken;
+}
+
+void SettingsSoundSwitched() {
+    KeepSoundSwitch();
+    Redraw();
+}

@@ -1,0 +1,332 @@
+// The routes: seeds and tickets, runs proven by their replay, the tables, the page, health.
+#include "server/api.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "app/script.h"
+#include "server/page.h"
+
+using Json = nlohmann::json;
+
+constexpr int PacePercent = 90;        // a run may come in this share of its length early
+constexpr char RetryBusy[] = "2";      // seconds to wait when the queue is full
+constexpr char RetryDatabase[] = "5";  // ... when the database is away
+constexpr char RetryReplay[] = "1";    // ... when a replay was stopped from outside
+constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
+
+static std::mutex ScriptMutex;  // the game's script reader keeps its events in one table
+
+// --- Answers ---
+
+static std::string Dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+static ApiResponse Answer(int status, const Json& json) {
+    return {status, "application/json", Dump(json), {}};
+}
+
+static ApiResponse Error(int status, const std::string& why) {
+    return Answer(status, Json{{"error", why}});
+}
+
+static ApiResponse Later(int status, const std::string& why, const char* seconds) {
+    ApiResponse response = Error(status, why);
+    response.headers.emplace_back("Retry-After", seconds);
+    return response;
+}
+
+// A storage call that did not come to StoreOk.
+static ApiResponse StoreError(StoreStatus status) {
+    if (status == StoreUnavailable)
+        return Later(503, "the database is away for now; try again shortly", RetryDatabase);
+    return Error(500, "the database failed; the server's log says how");
+}
+
+// --- Query parameters ---
+
+static const std::string* Parameter(const ApiRequest& request, const char* name) {
+    auto at = request.query.find(name);
+    return at == request.query.end() ? nullptr : &at->second;
+}
+
+// A whole number from low to high, or the fallback when the parameter is absent.
+static bool NumberParameter(const ApiRequest& request, const char* name, int64_t low, int64_t high,
+                            int64_t fallback, int64_t* out) {
+    const std::string* text = Parameter(request, name);
+    *out = fallback;
+    if (!text) return true;
+    if (text->empty() || text->size() > 12 || text->find_first_not_of("0123456789") != text->npos)
+        return false;
+    *out = std::stoll(*text);
+    return *out >= low && *out <= high;
+}
+
+// The table asked for: "" for the world table, else a day's; false when the day is no date.
+static bool DayParameter(const ApiRequest& request, std::string* day) {
+    const std::string* text = Parameter(request, "daily");
+    int32_t parsed = 0;
+    day->clear();
+    if (!text) return true;
+    if (!ParseDay(*text, &parsed)) return false;
+    *day = *text;
+    return true;
+}
+
+// --- Seeds and tickets ---
+
+static ApiResponse IssueSeed(const ServerContext& context, const ApiRequest& request) {
+    uint32_t seed = randombytes_random();
+    Ticket ticket = NewTicket(seed, request.nowMs, false, 0);
+    ApiResponse response =
+        Answer(201, Json{{"seed", seed}, {"ticket", SignTicket(context.keys, ticket)}});
+    response.headers.emplace_back("Cache-Control", "no-store");
+    return response;
+}
+
+static ApiResponse IssueDaily(const ServerContext& context, const ApiRequest& request) {
+    int32_t day = DayOf(request.nowMs);
+    uint32_t seed = DailySeed(context.keys, day);
+    Ticket ticket = NewTicket(seed, request.nowMs, true, day);
+    ApiResponse response = Answer(
+        200,
+        Json{{"day", DayText(day)}, {"seed", seed}, {"ticket", SignTicket(context.keys, ticket)}});
+    response.headers.emplace_back("Cache-Control", "no-store");
+    return response;
+}
+
+ApiResponse TicketProblem(const ServerContext& context, const std::string& text, int64_t nowMs,
+                          Ticket* ticket, std::string* mac) {
+    TicketCheck check = ReadTicket(context.keys, text, ticket, mac);
+    if (check == TicketMalformed) return Error(400, "the ticket is not one this server gives out");
+    if (check == TicketForged) return Error(403, "the ticket's signature does not match");
+    if (ticket->rules != RulesVersion)
+        return Error(422, "the ticket is for rules " + std::to_string(ticket->rules) +
+                              "; this server plays rules " + std::to_string(RulesVersion));
+    if (ticket->issuedMs > nowMs + ClockSlackMs) return Error(422, "the ticket is from the future");
+    bool expired =
+        ticket->daily ? DayOf(nowMs) > ticket->day + 1 : nowMs - ticket->issuedMs > TicketLifeMs;
+    if (expired)
+        return Error(422, ticket->daily ? "the daily ticket was good until the day after its day"
+                                        : "the ticket is more than a day old");
+    return {0, "", "", {}};
+}
+
+// --- Runs ---
+
+// What the server reads from a recording before it is played.
+struct RecordingFacts {
+    uint32_t seed = 0;       // its seed line
+    int rules = 1;           // its rules line
+    bool resumed = false;    // it starts from a suspend file
+    int64_t lastFrame = -1;  // the frame of its last event
+};
+
+static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::string* message) {
+    std::lock_guard<std::mutex> lock(ScriptMutex);
+    FILE* f = fmemopen(const_cast<char*>(body.data()), body.size(), "r");
+    char text[ScriptMessageSize] = "";
+    bool ok = f && ReadScript(f, "recording", true, text, sizeof text);
+    if (f) fclose(f);
+    *message = f ? text : "cannot read the body";
+    if (!ok) return false;
+    *facts = {ScriptSeed, ScriptRules, ScriptResumeSize > 0,
+              ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : -1};
+    ClearScript();
+    return true;
+}
+
+// The checks of a recording against its ticket: "" (status 0) when it may be played.
+static ApiResponse RecordingProblem(const ServerContext& context, const RecordingFacts& facts,
+                                    const Ticket& ticket, int64_t nowMs) {
+    if (facts.rules != RulesVersion)
+        return Error(422, "the run was played by rules " + std::to_string(facts.rules) +
+                              "; this server plays rules " + std::to_string(RulesVersion));
+    if (facts.seed != ticket.seed)
+        return Error(422, "the recording's seed " + std::to_string(facts.seed) +
+                              " is not its ticket's " + std::to_string(ticket.seed));
+    if (facts.resumed)
+        return Error(422, "the recording resumes a put-away run; send the run from its seed");
+    if (facts.lastFrame < 0) return Error(422, "the recording holds no input: no name was entered");
+    if (FramesToSee(facts.lastFrame) > RunFramesMax)
+        return Error(422, "the run is longer than " + std::to_string(RunFramesMax) + " frames");
+    int64_t earliest = ticket.issuedMs + (facts.lastFrame + 1) * FrameMs * PacePercent / 100;
+    if (context.paceCheck && nowMs < earliest)
+        return Error(422, "the run came sooner than it could have been played");
+    return {0, "", "", {}};
+}
+
+// A replay that did not come to its end.
+static ApiResponse ReplayError(const ReplayResult& result) {
+    switch (result.outcome) {
+        case ReplayBusy:
+            return Later(429, "the server is replaying as many runs as it can; try again shortly",
+                         RetryBusy);
+        case ReplayKilled: return Later(503, result.message + "; send the run again", RetryReplay);
+        case ReplayLimits: return Error(422, result.message);
+        case ReplayRefused: return Error(422, "the game would not play it: " + result.message);
+        default: return Error(500, result.message);
+    }
+}
+
+static Json EntryJson(const NewRun& run, const ScoreEntry& e, const Placing& placing) {
+    Json json = {{"id", run.id},          {"name", e.name},     {"score", e.score},
+                 {"level", e.level},      {"frames", e.frames}, {"rank", placing.rank},
+                 {"total", placing.total}};
+    if (!run.day.empty()) json["daily"] = run.day;
+    return json;
+}
+
+static ApiResponse StoreRun(const ServerContext& context, NewRun run) {
+    std::vector<Placing> placings;
+    StoreStatus status = context.store->AddRun(run, &placings);
+    if (status == StoreDuplicate) return Error(409, "the ticket was used before");
+    if (status != StoreOk) return StoreError(status);
+    Json all = Json::array();
+    for (size_t i = 0; i < run.entries.size(); i++)
+        all.push_back(EntryJson(run, run.entries[i], placings[i]));
+    fprintf(stderr, "murko-server: run %s: %zu name(s) entered, the first with %d\n",
+            run.id.c_str(), run.entries.size(), run.entries[0].score);
+    return Answer(201, all.size() == 1 ? all[0] : all);
+}
+
+static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) {
+    if (request.body.size() > RecordingBytesMax)
+        return Error(413, "a recording may hold at most 1 MiB");
+    const std::string* text = Parameter(request, "ticket");
+    if (!text) return Error(400, "the run's ticket is missing (POST /api/runs?ticket=T)");
+    Ticket ticket;
+    std::string mac, message;
+    ApiResponse problem = TicketProblem(context, *text, request.nowMs, &ticket, &mac);
+    if (problem.status) return problem;
+    bool used = false;
+    StoreStatus status = context.store->TicketUsed(mac, &used);
+    if (status != StoreOk) return StoreError(status);
+    if (used) return Error(409, "the ticket was used before");
+    RecordingFacts facts;
+    if (!ReadFacts(request.body, &facts, &message))
+        return Error(400, "the body is no recording: " + message);
+    problem = RecordingProblem(context, facts, ticket, request.nowMs);
+    if (problem.status) return problem;
+    ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
+    if (result.outcome != ReplayDone) return ReplayError(result);
+    if (result.entries.empty()) return Error(422, "the run reached no name entry");
+    return StoreRun(context, {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
+                              ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body,
+                              result.entries});
+}
+
+static ApiResponse RunRecording(const ServerContext& context, const std::string& id) {
+    std::string text;
+    bool wellFormed =
+        id.size() == RunIdDigits && id.find_first_not_of("0123456789abcdef") == id.npos;
+    StoreStatus status = wellFormed ? context.store->Recording(id, &text) : StoreNotFound;
+    if (status == StoreNotFound)
+        return Error(404, "no run has the id \"" + id.substr(0, 40) + "\"");
+    if (status != StoreOk) return StoreError(status);
+    ApiResponse response = {200, "text/plain; charset=utf-8", text, {}};
+    response.headers.emplace_back("Cache-Control", "public, max-age=86400, immutable");
+    return response;
+}
+
+// --- Tables ---
+
+// The table's page asked for, read from the store; a response with status 0 when it was read.
+static ApiResponse ReadTable(const ServerContext& context, const ApiRequest& request,
+                             int64_t limitMax, TablePage* page) {
+    int64_t limit = 0;
+    if (!DayParameter(request, &page->day)) return Error(400, "daily must be a date, YYYY-MM-DD");
+    if (!NumberParameter(request, "limit", 1, limitMax, PageRows, &limit))
+        return Error(400, "limit must be a number from 1 to " + std::to_string(limitMax));
+    if (!NumberParameter(request, "offset", 0, 1000000000, 0, &page->offset))
+        return Error(400, "offset must be a number from 0 to 1000000000");
+    StoreStatus status =
+        context.store->Scores(page->day, limit, page->offset, &page->rows, &page->total);
+    if (status != StoreOk) return StoreError(status);
+    page->today = DayText(DayOf(request.nowMs));
+    return {0, "", "", {}};
+}
+
+static ApiResponse Scores(const ServerContext& context, const ApiRequest& request) {
+    TablePage page;
+    ApiResponse problem = ReadTable(context, request, ScoresLimitMax, &page);
+    if (problem.status) return problem;
+    Json rows = Json::array();
+    for (const ScoreRow& row : page.rows)
+        rows.push_back({{"rank", row.rank},
+                        {"name", row.entry.name},
+                        {"score", row.entry.score},
+                        {"level", row.entry.level},
+                        {"frames", row.entry.frames},
+                        {"id", row.id},
+                        {"submitted", TimeText(row.submittedMs)}});
+    Json json = {{"scores", rows}, {"total", page.total}, {"offset", page.offset}};
+    if (!page.day.empty()) json["daily"] = page.day;
+    return Answer(200, json);
+}
+
+static ApiResponse TablePageAnswer(const ServerContext& context, const ApiRequest& request) {
+    TablePage page;
+    ApiResponse problem = ReadTable(context, request, PageRows, &page);
+    if (problem.status)
+        return {problem.status, "text/plain; charset=utf-8", problem.body, problem.headers};
+    ApiResponse response = {200, "text/html; charset=utf-8", RenderTablePage(page), {}};
+    response.headers.emplace_back("Content-Security-Policy",
+                                  "default-src 'none'; style-src 'unsafe-inline'");
+    return response;
+}
+
+static ApiResponse Health(const ServerContext& context) {
+    StoreStatus status = context.store->Ping();
+    if (status != StoreOk)
+        return {
+            503, "text/plain; charset=utf-8", "database away\n", {{"Retry-After", RetryDatabase}}};
+    return {200, "text/plain; charset=utf-8", "ok\n", {}};
+}
+
+// --- Routing ---
+
+// The methods a path answers to, for 405 and for CORS.
+static const char* MethodsOf(const std::string& path) {
+    if (path == "/api/seeds") return "POST, OPTIONS";
+    if (path == "/api/runs") return "POST, OPTIONS";
+    return "GET, HEAD, OPTIONS";
+}
+
+static ApiResponse Route(ServerContext& context, const ApiRequest& request) {
+    const std::string& path = request.path;
+    bool get = request.method == "GET" || request.method == "HEAD";
+    bool post = request.method == "POST";
+    if (path == "/api/seeds" && post) return IssueSeed(context, request);
+    if (path == "/api/runs" && post) return SubmitRun(context, request);
+    if (path == "/api/daily" && get) return IssueDaily(context, request);
+    if (path == "/api/scores" && get) return Scores(context, request);
+    if (path.rfind("/api/runs/", 0) == 0 && get) return RunRecording(context, path.substr(10));
+    if (path == "/" && get) return TablePageAnswer(context, request);
+    if (path == "/healthz" && get) return Health(context);
+    bool known = path == "/api/seeds" || path == "/api/runs" || path == "/api/daily" ||
+                 path == "/api/scores" || path.rfind("/api/runs/", 0) == 0 || path == "/" ||
+                 path == "/healthz";
+    if (!known) return Error(404, "nothing is at " + path.substr(0, 200));
+    if (request.method == "OPTIONS") return {204, "", "", {{"Allow", MethodsOf(path)}}};
+    return {405,
+            "application/json",
+            Dump(Json{{"error", request.method.substr(0, 20) + " is not answered here"}}),
+            {{"Allow", MethodsOf(path)}}};
+}
+
+ApiResponse HandleRequest(ServerContext& context, const ApiRequest& request) {
+    ApiResponse response = Route(context, request);
+    if (request.path.rfind("/api/", 0) == 0) {  // any page may use the API (the clients' origin)
+        response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+        response.headers.emplace_back("Access-Control-Allow-Methods", MethodsOf(request.path));
+        response.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+        response.headers.emplace_back("Access-Control-Max-Age", "86400");
+    }
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return response;
+}

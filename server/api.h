@@ -1,0 +1,54 @@
+// The server's answers: every route of the API and the page, away from the HTTP library, so that
+// tests and the fuzzer call them straight.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/script.h"
+#include "server/store.h"
+#include "server/ticket.h"
+#include "server/verifier.h"
+
+constexpr size_t RecordingBytesMax = RecordingSentMax;  // the largest recording taken (1 MiB)
+constexpr int64_t RunFramesMax = 2000000;               // the longest run replayed
+constexpr int64_t FrameMs = 31;                         // a frame of the game, for the pace check
+constexpr int64_t TicketLifeMs = 86400000;              // an ordinary ticket is good for a day
+constexpr int64_t ClockSlackMs = 60000;                 // how far servers' clocks may disagree
+constexpr int64_t PageRows = 100;         // scores a page or an API call gives by default
+constexpr int64_t ScoresLimitMax = 1000;  // ... and at most
+
+// What every request may use.
+struct ServerContext {
+    Store* store = nullptr;        // the table
+    Verifier* verifier = nullptr;  // plays the runs
+    TicketKeys keys = {};          // signs the tickets
+    bool paceCheck = true;         // a run may not come in sooner than it could have been played
+    bool site = false;             // the web edition is served under /play/
+};
+
+// A request, as the HTTP library parsed it.
+struct ApiRequest {
+    std::string method;                             // GET, POST, ...
+    std::string path;                               // decoded, without the query
+    std::multimap<std::string, std::string> query;  // decoded query parameters
+    std::string body;                               // the body as it came
+    int64_t nowMs = 0;                              // when it came in
+};
+
+// An answer.
+struct ApiResponse {
+    int status = 200;                                          // HTTP status
+    std::string type = "application/json";                     // Content-Type
+    std::string body;                                          // the body
+    std::vector<std::pair<std::string, std::string>> headers;  // more headers
+};
+
+ApiResponse HandleRequest(ServerContext& context, const ApiRequest& request);
+
+// The checks of a ticket's text at nowMs: "" when it may be redeemed, else the answer.
+ApiResponse TicketProblem(const ServerContext& context, const std::string& text, int64_t nowMs,
+                          Ticket* ticket, std::string* mac);

@@ -1,0 +1,70 @@
+// The world table's storage: one small interface, kept in SQLite or in PostgreSQL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A name entered in a run, and what went into the table with it.
+struct ScoreEntry {
+    std::string name;    // as typed, at most 10 printable characters
+    int32_t score = 0;   // the score the replay inserted with it
+    int level = 0;       // the level reached, from 1
+    int64_t frames = 0;  // the frame it was entered in
+};
+
+// A proven run, as it is stored: its recording and the names it entered.
+struct NewRun {
+    std::string id;                   // its public id: 16 hex digits
+    std::string ticket;               // its ticket's signature in hex: one ticket, one run
+    uint32_t seed = 0;                // the ticket's seed
+    int rules = 0;                    // the rules it was played by
+    std::string day;                  // "YYYY-MM-DD" for a daily run, "" for the world table
+    int64_t submittedMs = 0;          // when it came in
+    std::string recording;            // the body as it was received
+    std::vector<ScoreEntry> entries;  // in the order they were entered
+};
+
+// One line of a table.
+struct ScoreRow {
+    int64_t rank = 0;         // 1 for the best; equal scores in the order they came
+    std::string id;           // the run it came from
+    ScoreEntry entry;         // name, score, level, frames
+    int64_t submittedMs = 0;  // when the run came in
+};
+
+// Where an entry of a new run stands in its table.
+struct Placing {
+    int64_t rank = 0;   // its rank
+    int64_t total = 0;  // entries in the table, its own included
+};
+
+// What a storage call came to.
+enum StoreStatus {
+    StoreOk,           // done
+    StoreDuplicate,    // the run's ticket was used before
+    StoreNotFound,     // no such run
+    StoreUnavailable,  // the database is away or busy: try again later (503)
+    StoreFailed,       // anything else (500); told on stderr
+};
+
+// The interface both databases keep. Every method may be called from many threads at once.
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual StoreStatus TicketUsed(const std::string& ticket, bool* used) = 0;
+    // Stores the run and its entries in one transaction; one placing an entry.
+    virtual StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) = 0;
+    // A page of a table ("" the world table, else a day's), best first, and its size.
+    virtual StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
+                               std::vector<ScoreRow>* rows, int64_t* total) = 0;
+    virtual StoreStatus Recording(const std::string& id, std::string* text) = 0;
+    virtual StoreStatus Ping() = 0;  // the database answers
+};
+
+// Opens "sqlite:PATH" or "postgresql://..." (also "postgres://"), creating or migrating the
+// schema; null with a message when it cannot.
+std::unique_ptr<Store> OpenStore(const std::string& url, std::string* error);
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, std::string* error);

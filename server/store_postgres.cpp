@@ -1,0 +1,179 @@
+// The world table in PostgreSQL (libpqxx): many servers on one database; a connection lost is
+// made again at the next request, so a database that comes back needs no restart.
+#include <pqxx/pqxx>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "server/schema.h"
+#include "server/store.h"
+
+constexpr long SchemaLockKey = 0x6d75726b6f;  // advisory lock held while the schema is migrated
+
+namespace {
+
+class PostgresStore : public Store {
+public:
+    explicit PostgresStore(std::string url) : url_(std::move(url)) {}
+    bool Open(std::string* error);
+    StoreStatus TicketUsed(const std::string& ticket, bool* used) override;
+    StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
+    StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
+                       std::vector<ScoreRow>* rows, int64_t* total) override;
+    StoreStatus Recording(const std::string& id, std::string* text) override;
+    StoreStatus Ping() override;
+
+private:
+    template <typename Work>
+    StoreStatus With(const char* what, Work work);
+    std::string url_;                                      // the connection URL
+    std::mutex mutex_;                                     // guards idle_
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;  // connections no thread is using
+};
+
+// SQLSTATE classes of a database that is away for now: connection exceptions (08), operator
+// intervention (57: shutting down, starting up), insufficient resources (53).
+bool Transient(const std::string& state) {
+    return state.rfind("08", 0) == 0 || state.rfind("57", 0) == 0 || state.rfind("53", 0) == 0;
+}
+
+// Runs work(connection) on a pooled connection; a connection that broke is dropped, and a lost
+// database is StoreUnavailable until it answers again.
+template <typename Work>
+StoreStatus PostgresStore::With(const char* what, Work work) {
+    std::unique_ptr<pqxx::connection> c;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            c = std::move(idle_.back());
+            idle_.pop_back();
+        }
+    }
+    StoreStatus status = StoreOk;
+    try {
+        if (!c) c = std::make_unique<pqxx::connection>(url_);
+        status = work(*c);
+    } catch (const pqxx::unique_violation&) {
+        status = StoreDuplicate;
+    } catch (const pqxx::broken_connection& e) {
+        fprintf(stderr, "murko-server: %s: the database is away: %s", what, e.what());
+        c.reset();
+        return StoreUnavailable;
+    } catch (const pqxx::sql_error& e) {
+        fprintf(stderr, "murko-server: %s: %s", what, e.what());
+        status = Transient(e.sqlstate()) ? StoreUnavailable : StoreFailed;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "murko-server: %s: %s\n", what, e.what());
+        status = StoreFailed;
+    }
+    if (c && c->is_open()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(std::move(c));
+    }
+    return status;
+}
+
+// Brings the schema to the newest version; concurrent starts wait on one advisory lock.
+bool PostgresStore::Open(std::string* error) {
+    StoreStatus status = With("migrating the schema", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_params("SELECT pg_advisory_xact_lock($1)", SchemaLockKey);
+        w.exec("CREATE TABLE IF NOT EXISTS murko_schema (version INTEGER NOT NULL)");
+        pqxx::result got = w.exec("SELECT version FROM murko_schema");
+        int have = got.empty() ? 0 : got[0][0].as<int>();
+        if (have > MigrationCount) {
+            *error = NewerSchemaMessage(have);
+            return StoreFailed;
+        }
+        for (int i = have; i < MigrationCount; i++) w.exec(Migrations[i].postgres);
+        w.exec("DELETE FROM murko_schema");
+        w.exec_params("INSERT INTO murko_schema (version) VALUES ($1)", MigrationCount);
+        w.commit();
+        return StoreOk;
+    });
+    if (status != StoreOk && error->empty())  // (the URL may hold a password: not repeated)
+        *error = "cannot set up the PostgreSQL database; the lines above say why";
+    return status == StoreOk;
+}
+
+StoreStatus PostgresStore::TicketUsed(const std::string& ticket, bool* used) {
+    return With("looking up a ticket", [&](pqxx::connection& c) {
+        pqxx::read_transaction r(c);
+        *used = !r.exec_params("SELECT 1 FROM runs WHERE ticket = $1", ticket).empty();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::AddRun(const NewRun& run, std::vector<Placing>* placings) {
+    return With("storing a run", [&](pqxx::connection& c) {
+        placings->clear();
+        pqxx::work w(c);
+        w.exec_params(
+            "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+            run.id, run.ticket, int64_t(run.seed), run.rules, run.day, run.submittedMs,
+            pqxx::binarystring(run.recording));
+        for (size_t i = 0; i < run.entries.size(); i++) {
+            const ScoreEntry& e = run.entries[i];
+            pqxx::row seq = w.exec_params1(
+                "INSERT INTO entries (run_id, place, name, score, level, frames, day, submitted) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING seq",
+                run.id, int(i), e.name, e.score, e.level, e.frames, run.day, run.submittedMs);
+            pqxx::row place = w.exec_params1(
+                "SELECT (SELECT COUNT(*) FROM entries WHERE day = $1 AND (score > $2 OR "
+                "(score = $2 AND seq < $3))), (SELECT COUNT(*) FROM entries WHERE day = $1)",
+                run.day, e.score, seq[0].as<int64_t>());
+            placings->push_back({place[0].as<int64_t>() + 1, place[1].as<int64_t>()});
+        }
+        w.commit();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t offset,
+                                  std::vector<ScoreRow>* rows, int64_t* total) {
+    return With("reading the table", [&](pqxx::connection& c) {
+        pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> r(c);
+        pqxx::result page = r.exec_params(
+            "SELECT run_id, name, score, level, frames, submitted FROM entries "
+            "WHERE day = $1 ORDER BY score DESC, seq LIMIT $2 OFFSET $3",
+            day, limit, offset);
+        rows->clear();
+        for (const pqxx::row& p : page) {
+            ScoreEntry e{p[1].as<std::string>(), p[2].as<int32_t>(), p[3].as<int>(),
+                         p[4].as<int64_t>()};
+            rows->push_back({offset + int64_t(rows->size()) + 1, p[0].as<std::string>(), e,
+                             p[5].as<int64_t>()});
+        }
+        *total =
+            r.exec_params1("SELECT COUNT(*) FROM entries WHERE day = $1", day)[0].as<int64_t>();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::Recording(const std::string& id, std::string* text) {
+    return With("reading a recording", [&](pqxx::connection& c) {
+        pqxx::read_transaction r(c);
+        pqxx::result got = r.exec_params("SELECT recording FROM runs WHERE id = $1", id);
+        if (got.empty()) return StoreNotFound;
+        *text = pqxx::binarystring(got[0][0]).str();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::Ping() {
+    return With("checking the database", [&](pqxx::connection& c) {
+        pqxx::nontransaction n(c);
+        n.exec("SELECT 1");
+        return StoreOk;
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, std::string* error) {
+    auto store = std::make_unique<PostgresStore>(url);
+    if (!store->Open(error)) return nullptr;
+    return store;
+}

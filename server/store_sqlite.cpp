@@ -1,0 +1,290 @@
+// The world table in SQLite: one file, write-ahead log, every commit synced to the disk.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "server/schema.h"
+#include "server/store.h"
+
+constexpr int BusyWaitMs = 10000;  // how long a writer waits for another before giving up
+
+namespace {
+
+// A prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) code_ = Code();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement& Bind(const std::string& text) {
+        if (code_ == SQLITE_OK)
+            code_ = sqlite3_bind_text(statement_, ++bound_, text.data(), int(text.size()),
+                                      SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int64_t value) {
+        if (code_ == SQLITE_OK) code_ = sqlite3_bind_int64(statement_, ++bound_, value);
+        return *this;
+    }
+    Statement& BindBlob(const std::string& bytes) {
+        if (code_ == SQLITE_OK)
+            code_ = sqlite3_bind_blob(statement_, ++bound_, bytes.data(), int(bytes.size()),
+                                      SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Row() {  // the next row; false at the end or on an error (then Code tells)
+        if (code_ != SQLITE_OK && code_ != SQLITE_ROW) return false;
+        int step = sqlite3_step(statement_);
+        code_ = step == SQLITE_DONE ? SQLITE_OK : step == SQLITE_ROW ? SQLITE_ROW : Code();
+        return step == SQLITE_ROW;
+    }
+    int Run() {  // steps to the end; the result code
+        while (Row()) {}
+        return code_;
+    }
+    int64_t Int(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string Text(int column) {
+        const void* bytes = sqlite3_column_blob(statement_, column);
+        return bytes ? std::string(static_cast<const char*>(bytes),
+                                   size_t(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+    int code() const { return code_; }
+
+private:
+    int Code() const { return sqlite3_extended_errcode(db_); }
+    sqlite3* db_;                        // its connection
+    sqlite3_stmt* statement_ = nullptr;  // the statement
+    int code_ = SQLITE_OK;               // the first error, or SQLITE_OK / SQLITE_ROW
+    int bound_ = 0;                      // parameters bound so far
+};
+
+class SqliteStore : public Store {
+public:
+    explicit SqliteStore(std::string path) : path_(std::move(path)) {}
+    ~SqliteStore() override {
+        for (sqlite3* db : idle_) sqlite3_close(db);
+    }
+    bool Open(std::string* error);
+    StoreStatus TicketUsed(const std::string& ticket, bool* used) override;
+    StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
+    StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
+                       std::vector<ScoreRow>* rows, int64_t* total) override;
+    StoreStatus Recording(const std::string& id, std::string* text) override;
+    StoreStatus Ping() override;
+
+private:
+    sqlite3* Take();
+    void Give(sqlite3* db);
+    StoreStatus Status(sqlite3* db, int code, const char* what);
+    int Migrate(sqlite3* db, std::string* error);
+    int InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>* placings);
+    std::string path_;            // the database file
+    std::mutex mutex_;            // guards idle_
+    std::vector<sqlite3*> idle_;  // connections no thread is using
+};
+
+// A connection of the pool, or a new one; null when the file cannot be opened.
+sqlite3* SqliteStore::Take() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            sqlite3* db = idle_.back();
+            idle_.pop_back();
+            return db;
+        }
+    }
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK ||
+        sqlite3_busy_timeout(db, BusyWaitMs) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        fprintf(stderr, "murko-server: cannot open %s: %s\n", path_.c_str(),
+                db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void SqliteStore::Give(sqlite3* db) {
+    if (!db) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    idle_.push_back(db);
+}
+
+// A failed call: busy, locked, full or unreadable is the database being away (try again later);
+// anything else is told on stderr.
+StoreStatus SqliteStore::Status(sqlite3* db, int code, const char* what) {
+    if (code == SQLITE_OK || code == SQLITE_ROW) return StoreOk;
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return StoreDuplicate;
+    fprintf(stderr, "murko-server: %s: %s\n", what, db ? sqlite3_errstr(code) : "no connection");
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY: return StoreUnavailable;
+        default: return StoreFailed;
+    }
+}
+
+// Brings the schema to the newest version, in one write transaction.
+int SqliteStore::Migrate(sqlite3* db, std::string* error) {
+    int code =
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Statement version(db, "PRAGMA user_version");
+    int have = version.Row() ? int(version.Int(0)) : 0;
+    if (code == SQLITE_OK) code = version.code() == SQLITE_ROW ? SQLITE_OK : version.code();
+    if (code == SQLITE_OK && have > MigrationCount) *error = NewerSchemaMessage(have);
+    for (int i = have; code == SQLITE_OK && error->empty() && i < MigrationCount; i++) {
+        code = sqlite3_exec(db, Migrations[i].sqlite, nullptr, nullptr, nullptr);
+        std::string set = "PRAGMA user_version = " + std::to_string(Migrations[i].version);
+        if (code == SQLITE_OK) code = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (code != SQLITE_OK && error->empty()) *error = sqlite3_errmsg(db);
+    sqlite3_exec(db, error->empty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return error->empty() ? SQLITE_OK : SQLITE_ERROR;
+}
+
+bool SqliteStore::Open(std::string* error) {
+    sqlite3* db = Take();
+    if (!db) {
+        *error = path_ + ": cannot open the database";
+        return false;
+    }
+    std::string why;
+    bool ok = Migrate(db, &why) == SQLITE_OK;
+    if (!ok) *error = path_ + ": " + why;
+    Give(db);
+    return ok;
+}
+
+StoreStatus SqliteStore::TicketUsed(const std::string& ticket, bool* used) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement find(db, "SELECT 1 FROM runs WHERE ticket = ?");
+    *used = find.Bind(ticket).Row();
+    StoreStatus status = Status(db, find.code(), "looking up a ticket");
+    Give(db);
+    return status;
+}
+
+// The rank of the entry just inserted (seq) with its score in its table, and the table's size.
+static int Place(sqlite3* db, const std::string& day, int32_t score, int64_t seq,
+                 Placing* placing) {
+    Statement rank(db,
+                   "SELECT (SELECT COUNT(*) FROM entries WHERE day = ?1 AND (score > ?2 OR "
+                   "(score = ?2 AND seq < ?3))), (SELECT COUNT(*) FROM entries WHERE day = ?1)");
+    if (rank.Bind(day).Bind(score).Bind(seq).Row()) *placing = {rank.Int(0) + 1, rank.Int(1)};
+    return rank.code() == SQLITE_ROW ? SQLITE_OK : rank.code();
+}
+
+int SqliteStore::InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>* placings) {
+    Statement insert(db,
+                     "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    int code = insert.Bind(run.id)
+                   .Bind(run.ticket)
+                   .Bind(int64_t(run.seed))
+                   .Bind(run.rules)
+                   .Bind(run.day)
+                   .Bind(run.submittedMs)
+                   .BindBlob(run.recording)
+                   .Run();
+    for (size_t i = 0; code == SQLITE_OK && i < run.entries.size(); i++) {
+        const ScoreEntry& e = run.entries[i];
+        Statement entry(db,
+                        "INSERT INTO entries (run_id, place, name, score, level, frames, day, "
+                        "submitted) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        code = entry.Bind(run.id)
+                   .Bind(int64_t(i))
+                   .Bind(e.name)
+                   .Bind(e.score)
+                   .Bind(e.level)
+                   .Bind(e.frames)
+                   .Bind(run.day)
+                   .Bind(run.submittedMs)
+                   .Run();
+        placings->emplace_back();
+        if (code == SQLITE_OK)
+            code = Place(db, run.day, e.score, sqlite3_last_insert_rowid(db), &placings->back());
+    }
+    return code;
+}
+
+StoreStatus SqliteStore::AddRun(const NewRun& run, std::vector<Placing>* placings) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    placings->clear();
+    int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) code = InsertRun(db, run, placings);
+    if (code == SQLITE_OK) code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) code = sqlite3_extended_errcode(db);
+    if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    StoreStatus status = Status(db, code, "storing a run");
+    Give(db);
+    return status;
+}
+
+StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t offset,
+                                std::vector<ScoreRow>* rows, int64_t* total) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // the page and its count agree
+    Statement page(db,
+                   "SELECT run_id, name, score, level, frames, submitted FROM entries "
+                   "WHERE day = ? ORDER BY score DESC, seq LIMIT ? OFFSET ?");
+    page.Bind(day).Bind(limit).Bind(offset);
+    rows->clear();
+    while (page.Row()) {
+        ScoreEntry e{page.Text(1), int32_t(page.Int(2)), int(page.Int(3)), page.Int(4)};
+        rows->push_back({offset + int64_t(rows->size()) + 1, page.Text(0), e, page.Int(5)});
+    }
+    Statement count(db, "SELECT COUNT(*) FROM entries WHERE day = ?");
+    *total = count.Bind(day).Row() ? count.Int(0) : 0;
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    int code = page.code() != SQLITE_OK ? page.code() : count.code();
+    StoreStatus status = Status(db, code, "reading the table");
+    Give(db);
+    return status;
+}
+
+StoreStatus SqliteStore::Recording(const std::string& id, std::string* text) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement find(db, "SELECT recording FROM runs WHERE id = ?");
+    bool found = find.Bind(id).Row();
+    if (found) *text = find.Text(0);
+    StoreStatus status = Status(db, find.code(), "reading a recording");
+    Give(db);
+    return status == StoreOk && !found ? StoreNotFound : status;
+}
+
+StoreStatus SqliteStore::Ping() {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement one(db, "SELECT COUNT(*) FROM runs WHERE 0");
+    one.Run();
+    StoreStatus status = Status(db, one.code(), "checking the database");
+    Give(db);
+    return status;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error) {
+    auto store = std::make_unique<SqliteStore>(path);
+    if (path.empty()) {
+        *error = "sqlite: names no file";
+        return nullptr;
+    }
+    if (!store->Open(error)) return nullptr;
+    return store;
+}

@@ -1,0 +1,66 @@
+// The verifier: each run is played again by the game itself, headless, in a child process with
+// limits on time, memory and frames; a pool of workers and a bounded queue in front of it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/store.h"
+
+// How a replay ended.
+enum ReplayOutcome {
+    ReplayDone,     // played to its end: the entries are what it entered
+    ReplayBusy,     // every worker busy and the queue full: nothing was played
+    ReplayLimits,   // stopped by its time or memory limit
+    ReplayRefused,  // the game would not play it (message says why)
+    ReplayKilled,   // its process was killed from outside: it may be sent again
+    ReplayFailed,   // the replay could not be started, or crashed (message says why)
+};
+
+// What a replay came to.
+struct ReplayResult {
+    ReplayOutcome outcome = ReplayFailed;  // how it ended
+    std::vector<ScoreEntry> entries;       // the names entered and their scores
+    std::string message;                   // why, for the outcomes that are not ReplayDone
+};
+
+// Where and how the replays run.
+struct VerifierSetup {
+    std::string program;     // the program that plays them (murko-server itself)
+    std::string dataFolder;  // the folder holding the game's Graph/ and Sound/
+    std::string workFolder;  // a private folder where each replay gets a folder of its own
+    int workers = 1;         // replays at once
+    int queue = 4;           // replays that may wait for a worker
+};
+
+class Verifier {
+public:
+    explicit Verifier(VerifierSetup setup) : setup_(std::move(setup)) {}
+    // Plays recording (its text) for frames frames; waits for a worker, or is ReplayBusy at once.
+    ReplayResult Replay(const std::string& recording, int64_t frames);
+    int Waiting();  // replays waiting for a worker now
+
+private:
+    bool Enter();
+    void Leave();
+    ReplayResult Play(const std::string& folder, const std::string& recording, int64_t frames);
+    VerifierSetup setup_;           // what it was given
+    std::mutex mutex_;              // guards the counts
+    std::condition_variable free_;  // a worker became free
+    int running_ = 0;               // replays playing
+    int waiting_ = 0;               // replays waiting for a worker
+    int64_t serial_ = 0;            // numbers the replay folders
+};
+
+// The replay's limits for a run of frames frames: wall-clock milliseconds and CPU seconds.
+int64_t ReplayTimeLimitMs(int64_t frames);
+
+// The child: "PROGRAM --replay-child CPU_SECONDS MEMORY_MIB -- GAME ARGUMENTS" sets its limits
+// and runs the game's shell on the arguments; its exit code.
+int ReplayChildMain(int argc, char** argv);
+
+// Parses the lines --entered-names writes; false when one is not of that form.
+bool ParseEnteredNames(const std::string& text, std::vector<ScoreEntry>* entries);

@@ -1,0 +1,155 @@
+// The game as the world table's client, against a murko-server on 127.0.0.1: headless runs with a
+// ticket send their runs, with the player's own table, put away and taken up, on the next
+// session's seed, and kept while the server is away until the next start.
+#include "tests/server/server_support.h"
+
+using Json = nlohmann::json;
+
+// The pinned run's input from frame first on (seed 2: "A@ #" enters 126 at frame 6022).
+static std::string NamedInput(int first = 0, int last = 1 << 30) {
+    std::istringstream lines(NamedRun());
+    std::string script;
+    for (std::string line; std::getline(lines, line);)
+        if (isdigit(line[0]) && std::stoi(line) >= first && std::stoi(line) <= last)
+            script += line + "\n";
+    return script;
+}
+
+// A game's folder with its own data, and a world table (SQLite, no pace check) for it.
+struct WorldTable {
+    TestFolder t{"clients", true};
+    std::unique_ptr<ServerProcess> server;
+    int port = PostgresServer::FreePort();
+    void Start() {
+        server = std::make_unique<ServerProcess>(
+            t.path, "--listen 127.0.0.1:" + std::to_string(port) +
+                        " --database 'sqlite:" + (t.path / "db").string() + "' --secret-file '" +
+                        (t.path / "secret").string() + "' --pace-check off --workers 1");
+        ASSERT_EQ(server->port, port) << ReadFile(server->log);
+    }
+    std::string Ticket() { return Mint(t.path / "secret", 2, NowMs()); }
+    // A headless game taking part; what it said on stderr.
+    std::string Play(const std::string& args) {
+        std::string errors;
+        EXPECT_EQ(
+            t.Run("--scores-server http://127.0.0.1:" + std::to_string(port) + " " + args, &errors),
+            0)
+            << errors;
+        return errors;
+    }
+    Json Scores() { return Json::parse(server->Client().Get("/api/scores")->body)["scores"]; }
+};
+
+// The score file of a table holding these scores.
+static std::string ScoreFile(std::vector<int> scores) {
+    std::string bytes;
+    for (int score : scores) {
+        std::string entry(20, '\0');
+        entry[0] = 'P';
+        for (int i = 0; i < 4; i++) entry[12 + i] = char(score >> (8 * i));
+        bytes += entry;
+    }
+    return bytes;
+}
+
+TEST(Clients, ARunIsSentWithTheTableItStartedWithWhenItsNameWasEntered) {
+    WorldTable w;
+    w.Start();
+    w.t.Write("in.txt", NamedInput());
+    const struct {
+        const char* name;
+        std::vector<int> table;  // the player's own; none: the game's defaults
+        bool entered;            // the run earns the name entry, and is placed
+    } cases[] = {
+        {"the defaults", {}, true},
+        {"a table it does not enter", std::vector<int>(10, 1000), false},
+        {"a table it enters at 10th",
+         {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 50},
+         true},
+    };
+    int placed = 0;
+    for (const auto& c : cases) {
+        fs::remove(w.t.path / "Mhighscore.dat");
+        if (!c.table.empty()) w.t.Write("Mhighscore.dat", ScoreFile(c.table));
+        const std::string said =
+            w.Play("--ticket " + w.Ticket() + " --input @in.txt --frames 6100");
+        placed += c.entered;
+        const std::string rank = "world table: rank " + std::to_string(placed) + " of ";
+        EXPECT_EQ(said.find(rank) != said.npos, c.entered) << c.name << ": " << said;
+    }
+    const Json rows = w.Scores();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["name"], "A@ #");
+    EXPECT_EQ(rows[1]["score"], 126);
+    const std::string sent =
+        w.server->Client().Get("/api/runs/" + std::string(rows[1]["id"]))->body;
+    EXPECT_NE(sent.find("\nscore 50 50\n"), sent.npos) << sent;
+    EXPECT_FALSE(fs::exists(w.t.path / "Mpending01.rec"));
+}
+
+TEST(Clients, ARunPutAwayAndTakenUpIsSentAsOneRecordingFromItsSeed) {
+    WorldTable w;
+    w.Start();
+    w.t.Write("one.txt", NamedInput(0, 2999));
+    w.t.Write("two.txt", NamedInput(3000));
+    w.Play("--ticket " + w.Ticket() + " --resume @s.dat --input @one.txt --frames 3000");
+    EXPECT_NE(w.t["s.dat"].find("murko-session 1"), std::string::npos);
+    EXPECT_NE(w.Play("--resume @s.dat --input @two.txt --frames 6100").find("rank 1 of 1"),
+              std::string::npos);
+    const std::string sent =
+        w.server->Client().Get("/api/runs/" + std::string(w.Scores()[0]["id"]))->body;
+    EXPECT_EQ(sent.find("resume"), sent.npos);
+    EXPECT_NE(sent.find("\n5 tap 100 40\n"), sent.npos);
+}
+
+// After its run is sent the session begins again on the server's next seed, as a start would: the
+// pad's highlight, left shown by the first session, is gone (A picks nothing), and the new
+// session's recording, put away with the run, replays to the very state the game reached.
+TEST(Clients, TheNextSessionBeginsAsAStartWouldAndReplaysSo) {
+    WorldTable w;
+    w.Start();
+    w.t.Write("in.txt", NamedInput() +
+                            "6030 down down\n6031 up down\n6032 down a\n6040 down a\n"
+                            "6050 tap 100 200\n6060 tap 100 300\n");
+    const std::string said = w.Play("--ticket " + w.Ticket() +
+                                    " --input @in.txt --frames 6200 --resume @s.dat "
+                                    "--dump-state @live.json");
+    const std::string part = w.t["s.dat"];
+    const size_t at = part.find("murko-recording"), base = part.find("\nbase ");
+    ASSERT_NE(base, std::string::npos) << said;
+    w.t.Write("next.rec", part.substr(at));
+    const std::string frames = std::to_string(6200 - std::stoi(part.substr(base + 6)));
+    ASSERT_EQ(w.t.Run("--play @next.rec --frames " + frames + " --dump-state @replay.json"), 0);
+    for (const char* field : {"Level", "RandomState", "HeroX", "HeroY", "Energy", "ScreenState"})
+        EXPECT_EQ(Field(w.t["live.json"], field), Field(w.t["replay.json"], field)) << field;
+    EXPECT_EQ(Field(w.t["live.json"], "Level"), 8);
+}
+
+// With the server away the run is kept; the next start sends it; --send of its recording finds it
+// sent.
+TEST(Clients, ARunTheServerNeverHeardOfIsSentAtTheNextStart) {
+    WorldTable w;
+    w.t.Write("in.txt", NamedInput());
+    const std::string away =
+        w.Play("--ticket " + w.Ticket() + " --input @in.txt --frames 6100 --record @r.rec");
+    EXPECT_NE(away.find("the run is kept and sent at the next start"), away.npos) << away;
+    ASSERT_NE(w.t["Mpending01.rec"], "");
+    w.Start();
+    EXPECT_NE(w.Play("--frames 1").find("world table: rank 1 of 1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(w.t.path / "Mpending01.rec"));
+    EXPECT_EQ(w.Scores()[0]["name"], "A@ #");
+    EXPECT_NE(w.Play("--send @r.rec").find("the run was sent before"), std::string::npos);
+}
+
+// The daily run taps PLAY GAME and LEVEL 1 for the player, as input its recording keeps.
+TEST(Clients, TheDailyRunStartsOnLevelOneAndReplaysSo) {
+    WorldTable w;
+    w.Start();
+    w.Play("--daily --frames 4 --record @r.rec --dump-state @live.json");
+    ASSERT_EQ(w.t.Run("--play @r.rec --frames 4 --dump-state @replay.json"), 0);
+    for (const char* dump : {"live.json", "replay.json"}) {
+        EXPECT_EQ(Field(w.t[dump], "ScreenState"), ScreenGame) << dump;
+        EXPECT_EQ(Field(w.t[dump], "Level"), 0) << dump;
+    }
+    EXPECT_NE(w.t["r.rec"].find("\nticket "), std::string::npos);
+}

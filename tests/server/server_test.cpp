@@ -1,0 +1,148 @@
+// murko-server as a process: its secret and its defaults, a kill -9 while runs come in, a full
+// queue and a killed replay, and one PostgreSQL shared by two servers, stopped and started again.
+#include <sqlite3.h>
+
+#include <mutex>
+#include <set>
+
+#include "tests/server/server_support.h"
+
+using Json = nlohmann::json;
+
+// Waits up to 30 s for done(), looking every 20 ms.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 1500 && !done(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+TEST(Server, MakesItsSecretForItsUserAloneAndRefusesOneOthersMayRead) {
+    TestFolder t("server-start");
+    const std::string env = "XDG_DATA_HOME='" + t.path.string() + "'";
+    {
+        ServerProcess server(t.path, "", env);
+        ASSERT_GT(server.port, 0) << ReadFile(server.log);
+        EXPECT_EQ(server.Client().Get("/healthz")->body, "ok\n");
+    }
+    const fs::path secret = t.path / "murko" / "murko-server.secret";
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::exists(t.path / "murko" / "murko-scores.db"));
+    fs::permissions(secret, fs::perms::group_read, fs::perm_options::add);
+    ServerProcess refused(t.path, "", env, "refused");
+    EXPECT_EQ(refused.port, 0);
+    EXPECT_NE(ReadFile(refused.log).find("read by others (chmod 600 it)"), std::string::npos);
+}
+
+TEST(Server, EveryRunThatGotA201IsInTheTableAfterAKill) {
+    TestFolder t("server-kill");
+    const fs::path secret = t.path / "secret", db = t.path / "db";
+    const std::string args = "--database 'sqlite:" + db.string() + "' --secret-file '" +
+                             secret.string() + "' --workers 2 --pace-check off";
+    std::mutex mutex;
+    std::vector<std::string> accepted;
+    {
+        ServerProcess server(t.path, args);
+        ASSERT_GT(server.port, 0) << ReadFile(server.log);
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 4; i++)
+            senders.emplace_back([&] {
+                httplib::Client client = server.Client();
+                for (int run = 0; run < 40; run++) {
+                    auto answer = client.Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()),
+                                              NamedRun(), "text/plain");
+                    if (!answer) return;  // the server is gone
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (answer->status == 201) accepted.push_back(Json::parse(answer->body)["id"]);
+                }
+            });
+        EXPECT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return accepted.size() >= 6;
+        }));
+        server.Stop(SIGKILL);
+        for (std::thread& sender : senders) sender.join();
+    }
+    ServerProcess again(t.path, args, "", "again");
+    const Json table = Json::parse(again.Client().Get("/api/scores?limit=1000")->body);
+    std::set<std::string> listed;
+    for (const Json& row : table["scores"]) listed.insert(row["id"]);
+    for (const std::string& id : accepted) EXPECT_EQ(listed.count(id), 1u) << id;
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &check), SQLITE_OK);
+    auto count = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(check, sql, -1, &statement, nullptr);
+        int64_t n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return n;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM runs WHERE id NOT IN (SELECT run_id FROM entries)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM runs"), int64_t(listed.size()));
+    sqlite3_close(check);
+}
+
+TEST(Server, AFullQueueAnswers429AtOnceAndAKilledReplay503) {
+    TestFolder t("server-queue");
+    const fs::path secret = t.path / "secret";
+    ServerProcess server(t.path, "--database 'sqlite:" + (t.path / "db").string() +
+                                     "' --secret-file '" + secret.string() +
+                                     "' --workers 1 --queue 1 --pace-check off");
+    ASSERT_GT(server.port, 0) << ReadFile(server.log);
+    const std::string endless = NamedRun() + "1999000 up a\n", first = Mint(secret, 2, NowMs());
+    int statuses[2] = {};
+    std::thread a([&] { statuses[0] = server.Send(first, endless); });
+    ASSERT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));
+    const pid_t replayA = server.Replays()[0];
+    std::thread b([&] { statuses[1] = server.Send(Mint(secret, 2, NowMs()), endless); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // b waits in the queue
+    const auto start = std::chrono::steady_clock::now();
+    auto full =
+        server.Client().Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()), endless, "text/plain");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(full->status, 429);
+    EXPECT_TRUE(full->has_header("Retry-After"));
+    kill(replayA, SIGKILL);
+    a.join();
+    EXPECT_EQ(statuses[0], 503);
+    ASSERT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));
+    kill(server.Replays()[0], SIGKILL);
+    b.join();
+    EXPECT_EQ(statuses[1], 503);
+    EXPECT_EQ(server.Send(first, NamedRun()), 201)
+        << "a run whose replay was killed may be sent again";
+}
+
+TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
+    TestFolder t("server-pg");
+    PostgresServer pg(t.path);
+    ASSERT_TRUE(pg.started);
+    const fs::path secret = t.path / "secret";
+    const std::string args = "--database " + pg.Url() + " --secret-file '" + secret.string() +
+                             "' --workers 1 --pace-check off";
+    ServerProcess a(t.path, args, "", "a"), b(t.path, args, "", "b");
+    ASSERT_TRUE(a.port && b.port) << ReadFile(a.log) << ReadFile(b.log);
+    EXPECT_EQ(Json::parse(a.Client().Get("/api/daily")->body)["seed"],
+              Json::parse(b.Client().Get("/api/daily")->body)["seed"]);
+    const Json seed = Json::parse(a.Client().Post("/api/seeds", "", "text/plain")->body);
+    const std::string ticket = seed["ticket"];
+    auto redeemed = b.Client().Post("/api/runs?ticket=" + ticket,
+                                    "murko-recording 2\nseed " + seed["seed"].dump() + "\n9 quit\n",
+                                    "text/plain");
+    EXPECT_NE(redeemed->body.find("reached no name entry"), std::string::npos) << redeemed->body;
+    const std::string both = Mint(secret, 2, NowMs());  // the same run sent to both at once
+    int statuses[2] = {};
+    std::thread toA([&] { statuses[0] = a.Send(both, NamedRun()); });
+    statuses[1] = b.Send(both, NamedRun());
+    toA.join();
+    EXPECT_EQ(std::multiset<int>(statuses, statuses + 2), std::multiset<int>({201, 409}));
+    EXPECT_EQ(Json::parse(a.Client().Get("/api/scores")->body)["total"], 1);
+    pg.Control("stop -m fast");
+    auto away = a.Client().Get("/api/scores");
+    EXPECT_EQ(away->status, 503);
+    EXPECT_TRUE(away->has_header("Retry-After"));
+    EXPECT_EQ(b.Client().Get("/healthz")->status, 503);
+    pg.Control("start");
+    EXPECT_TRUE(WaitUntil([&] { return a.Client().Get("/api/scores")->status == 200; }));
+    EXPECT_EQ(Json::parse(b.Client().Get("/api/scores")->body)["total"], 1);
+}

@@ -1,0 +1,129 @@
+// The settings screen's items: each change is the setting it names and the settings file holds
+// it at the next start, with the player's own lines kept; bindings taken twice ask and move.
+#include <sys/stat.h>
+
+#include "app/config.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "core/globals.h"
+#include "platform/host.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int UsbW = 26, UsbSpace = 44, UsbEscape = 41, UsbF1 = 58;  // keys by their USB usage ids
+constexpr int PadSouth = 0, PadEast = 1;  // pad buttons by their standard numbers
+
+// The setting name as a fresh start reads it from the file.
+std::string AtNextStart(const std::string& file, const char* name) {
+    LaunchOptions next;
+    testing::internal::CaptureStderr();  // the player's own line the game does not know
+    LoadConfigFile(file, true, &next);
+    testing::internal::GetCapturedStderr();
+    return SettingValue(name, next);
+}
+
+}  // namespace
+
+// One change after another on a file of the player's: each is applied and read back at the next
+// start; a key or pad button another binding has is asked about, then moves (the other keeps its
+// other keys, or takes the old ones; pad buttons swap). The player's lines stay as they were.
+TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
+    const TestFolder t("settings");
+    const std::string file = (t.path / "murko.conf").string();
+    t.Write("murko.conf", "# mine\nscale = 3   # laptop\r\nmystery = 1\nmotion=");
+    HostUse(HeadlessBackend());
+    Options = LaunchOptions{};
+    Options.configFile = file;
+    G.SoundOn = 1;
+    const struct {
+        SettingsItem item;
+        ItemStep step;
+        const char* setting;
+        const char* value;
+    } changes[] = {
+        {ItemSound, StepRound, "mute", "yes"},
+        {ItemMusicVolume, StepBack, "music-volume", "9"},
+        {ItemMusicVolume, StepRound, "music-volume", "10"},
+        {ItemBark, StepOn, "bark", "no"},
+        {ItemMotion, StepRound, "motion", "classic"},
+        {ItemScale, StepBack, "scale", "2"},
+        {ItemFullscreen, StepRound, "fullscreen", "yes"},
+        {ItemPanel, StepBack, "display", "gray4"},
+        {ItemRenderer, StepBack, "renderer", "opengles2"},
+        {ItemGamepad, StepRound, "gamepad", "no"},
+        {ItemTouchSide, StepRound, "touch-side", "right"},
+        {ItemTouchSize, StepOn, "touch-size", "large"},
+        {ItemTouchShown, StepRound, "touch-buttons", "no"},
+    };
+    Options.host.scale = 3;
+    for (const auto& c : changes) {
+        const ItemChange made = ChangeItem(c.item, c.step);
+        if (made == ChangeMute) G.SoundOn = 0, KeepSoundSwitch();
+        ASSERT_NE(made, ChangeNothing) << c.setting;
+        EXPECT_EQ(AtNextStart(file, c.setting), c.value) << c.setting;
+    }
+    const struct {
+        SettingsItem item;
+        bool pad;
+        int code;
+        BindOutcome outcome;
+        SettingsItem owner;  // asked about, for BindTaken
+        const char* setting;
+        const char* value;
+    } binds[] = {
+        {ItemBindUp, false, UsbW, BindMade, ItemBindUp, "key-up", "W"},
+        {ItemBindUp, false, UsbF1, BindRefused, ItemBindUp, "key-up", "W"},
+        {ItemBindUp, false, UsbEscape, BindCancelled, ItemBindUp, "key-up", "W"},
+        {ItemBindDown, false, UsbSpace, BindTaken, ItemBindA, "key-a", "Return, Z, Left Ctrl"},
+        {ItemBindPause, false, UsbW, BindTaken, ItemBindUp, "key-up", "P"},
+        {ItemBindA, true, PadEast, BindMade, ItemBindA, "pad-a", "Pad East"},
+        {ItemBindPause, true, PadEast, BindTaken, ItemBindA, "pad-a", "Pad Start"},
+        {ItemBindUp, true, PadSouth, BindMade, ItemBindUp, "pad-up", "Pad South"},
+    };
+    for (const auto& b : binds) {
+        SettingsItem owner = ItemBindUp;
+        EXPECT_EQ(BindPressed(b.item, b.pad, b.code, &owner), b.outcome) << b.setting;
+        if (b.outcome == BindTaken) {
+            EXPECT_EQ(owner, b.owner) << b.setting;
+            BindAnyway(b.item, b.pad, b.code);
+        }
+        EXPECT_EQ(AtNextStart(file, b.setting), b.value) << b.setting << " " << b.code;
+    }
+    EXPECT_EQ(AtNextStart(file, "key-down"), "Space");
+    EXPECT_EQ(AtNextStart(file, "key-pause"), "W");
+    EXPECT_EQ(ChangeItem(ItemDefaultControls, StepRound), ChangeMade);
+    EXPECT_EQ(t["murko.conf"],
+              "# mine\nscale = 2   # laptop\r\nmystery = 1\nmotion= classic\nmute = yes\n"
+              "music-volume = 10\nbark = no\nfullscreen = yes\ndisplay = gray4\n"
+              "renderer = opengles2\ngamepad = yes\ntouch-side = right\ntouch-size = large\n"
+              "touch-buttons = no\nkey-up = Up\nkey-down = Down\nkey-a = Space, Return, Z, "
+              "Left Ctrl\nkey-pause = P\npad-a = Pad South\npad-pause = Pad Start\n"
+              "pad-up = Pad Up\npad-down = Pad Down\nkey-left = Left\npad-left = Pad Left\n"
+              "key-right = Right\npad-right = Pad Right\n");
+}
+
+// A file that cannot be kept whole is left alone, and said so; a link of the player's stays a link.
+TEST(Settings, AFileThatCannotBeKeptWholeIsLeftAlone) {
+    const TestFolder t("settings-safe");
+    t.Write("long.conf", std::string(70000, '#'));
+    t.Write("target.conf", "bark = yes\n");
+    fs::create_symlink(t.path / "target.conf", t.path / "link.conf");
+    mkfifo((t.path / "fifo.conf").c_str(), 0600);
+    Options = LaunchOptions{};
+    Options.bark = false;
+    const char* bark = "bark";
+    const struct {
+        const char* file;
+        bool saved;
+    } files[] = {{"long.conf", false}, {"fifo.conf", false}, {"link.conf", true}};
+    for (const auto& f : files) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveSettingsFile((t.path / f.file).string(), &bark, 1, Options), f.saved);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), f.saved) << f.file;
+    }
+    EXPECT_EQ(t["long.conf"], std::string(70000, '#'));
+    EXPECT_TRUE(fs::is_fifo(t.path / "fifo.conf"));
+    EXPECT_TRUE(fs::is_symlink(t.path / "link.conf"));
+    EXPECT_EQ(t["target.conf"], "bark = no\n");
+}
