@@ -330,6 +330,8 @@ LEFT_OUT = ("murko_screenshots",)  # targets not built: the store's pictures pla
 def build_copy(build, jobs, whole=False):
     """Builds what the suite needs (whole: everything); (True, log) when it built, else (False,
     what went wrong)."""
+    # The build file first, so a changed CMakeLists.txt's new targets are in the list read here.
+    run(["nice", "-n", "19", "ninja", "-C", str(build), "build.ninja"])
     everything = re.search(r"^build all: phony (.*)$", (build / "build.ninja").read_text(), re.M)
     targets = [t for t in everything.group(1).split() if whole or t not in LEFT_OUT]
     cmd = ["nice", "-n", "19", "ninja", "-C", str(build), "-j", str(jobs)] + targets
