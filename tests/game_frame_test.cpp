@@ -126,7 +126,8 @@ TEST(GameFrame, ScoreAndLevelStopAtTheirLast) {
 }
 
 TEST(GameFrame, FightsStartOnContactAndRunInSlotOrder) {
-    const int contacts[][3] = {{-20, -20, 1}, {20, 20, 1}, {0, -22, 0}};  // spider from the hero's box
+    // A spider from the hero's box: at both far corners it fights, two rows out of reach not.
+    const int contacts[][3] = {{-20, -20, 1}, {20, 20, 1}, {0, -22, 0}};
     for (const auto& [dx, dy, fight] : contacts) {
         Build("#..H..#");
         G.SpiderTable[4] = SpiderRecord{int16_t(60 + dx), int16_t(dy), 0, 1, 5, 30};
