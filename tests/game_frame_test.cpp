@@ -126,7 +126,7 @@ TEST(GameFrame, ScoreAndLevelStopAtTheirLast) {
 }
 
 TEST(GameFrame, FightsStartOnContactAndRunInSlotOrder) {
-    // A spider from the hero's box: at both far corners it fights, two rows out of reach not.
+    // A spider from the hero's box: at both far corners it fights, two pixels out of reach not.
     const int contacts[][3] = {{-20, -20, 1}, {20, 20, 1}, {0, -22, 0}};
     for (const auto& [dx, dy, fight] : contacts) {
         Build("#..H..#");
