@@ -117,6 +117,7 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
          }},
         {"screen out of range", [](GameGlobals& g) { g.ScreenState = 9; }},
         {"hero off his step grid", [](GameGlobals& g) { g.HeroX++; }},
+        {"hero's picture", [](GameGlobals& g) { g.HeroFrame = 8; }},
         {"frame count", [](GameGlobals& g) { g.FrameCount = FrameCountMax + 1; }},
         {"another level's maze", [](GameGlobals& g) { g.Level = 5; }},
         {"spider strength", [](GameGlobals& g) { g.SpiderTable[0].strength = 70; }},
