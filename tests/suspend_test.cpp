@@ -132,12 +132,17 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
         {"highlight", [](GameGlobals& g) { g.HighlightItem = -1; }},
     };
     std::vector<uint8_t> file(SuspendFileMax);
+    auto packed = [&] {
+        return std::string(reinterpret_cast<char*>(file.data()), PackRun(file.data()));
+    };
     for (const auto& c : cases) {
         G = run;
         c.spoil(G);
-        EXPECT_FALSE(check(std::string(reinterpret_cast<char*>(file.data()), PackRun(file.data()))))
-            << c.name;
+        EXPECT_FALSE(check(packed())) << c.name;
     }
+    G = run;
+    G.FrameCount = G.HighlightFrame = FrameCountMax;  // played until the count stopped: kept
+    EXPECT_TRUE(check(packed())) << why;
     G = before;
     t.Write("s.dat", damaged);
     std::string errors;
