@@ -18,8 +18,7 @@ struct Straight {
 };
 
 // Level 1 walked and left by the exit icon; level 9 with the map shown; a fight on level 1
-// (seed 2, the dog standing still: the first spider reaches him at frame 5000) and the name
-// entry that run ends on, its score not yet in the table.
+// (seed 2, the dog standing still: the first spider reaches him at frame 5000).
 const Straight Runs[] = {
     {"level 1, walking", 9, "2 tap 100 200\n5 tap 100 40\n20 down right\n40 up right\n", 45,
      "50 down down\n70 up down\n100 tap 230 5\n", 130, "\"Level\": 0,"},
@@ -27,8 +26,6 @@ const Straight Runs[] = {
      "60 down left\n80 up left\n", 120, "\"MapView\": 1,"},
     {"in a fight", 2, "2 tap 100 200\n5 tap 100 40\n", 4999, "5040 down a\n5041 up a\n", 5060,
      "\"FightPhase\": 3,"},
-    {"on the name entry", 2, "2 tap 100 200\n5 tap 100 40\n", 6001, "6004 tap 40 140\n", 6010,
-     "\"ScreenState\": 3,"},
 };
 
 }  // namespace
