@@ -100,6 +100,8 @@ TEST(HighScores, AMergeKeepsEveryGamesEntriesAndInventsNone) {
         {"X25 ME100", "X25", "X25", "100 ME100 90 80 70 60 50 40 30 X25"},
         {"US95 US15", nullptr, "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
         {"AAA50", "", "AAA50", "100 90 80 70 60 50 AAA50 AAA50 40 30"},
+        {"ME500", "", nullptr, "ME500 100 90 80 70 60 50 40 30 20"},  // above all of theirs
+        {"US15", "", "T95", "100 T95 90 80 70 60 50 40 30 20"},       // below all of theirs
     };
     for (const auto& c : cases) {
         const std::string ours = Inserted(c.ours), base = c.base ? Inserted(c.base) : "",
