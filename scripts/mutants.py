@@ -1,36 +1,57 @@
 #!/usr/bin/env python3
-"""The mutation check: does the suite catch each fault of a fixed list?
+"""The mutation check: does the suite catch each fault of a list?
 
-Every mutation below is one plain text edit of one source file. The script copies the tree once
-into a scratch folder (by default /tmp/murko-mutants/, updated on later runs so its build stays
-warm), configures one build there like scripts/test.sh's GCC build (benchmarks off, no format
-check), and then for each mutation: edits the copy, builds with ninja, runs the suite with ctest
-(stopping at the first failure, fastest tests first), puts the file back, and notes the first
-failing test, or "survived", or "build failed" (a broken row: fix it). It ends with a table and
-exits non-zero when a mutation survived or a row is broken.
+The list is the hand-written rows below (one plain text edit of one source file each) and the
+mutations scripts/mutants_generate.py finds in the source text: every named integer constant of
+core/, gfx/, game/ and screens/ one up and one down, every relational operator of game/ and
+screens/ turned to its neighbour. A mutation that changes no behaviour stands in
+scripts/mutants_equivalent.txt, its id and why on one line; it is not run.
+
+The script copies the tree once into a scratch folder (by default /tmp/murko-mutants/, updated on
+later runs so its build stays warm), configures one build there like scripts/test.sh's GCC build
+(benchmarks off, no debugging information), runs the suite once to learn each test's time, and
+then for each mutation: edits the copy, builds with ninja, runs the tests two at a time up to the
+first failure (first those that caught a mutation of the same file or folder before, then the
+rest, fastest first; a test taking five times its usual time fails), puts the file back, and notes
+the first failing test, "compiler" when the mutated tree does not build, or "survived" (the
+mutations of headers, which cost the most to build, come last). It ends
+with a table and a count per folder, and exits non-zero when a mutation survived, a hand-written
+row does not build (a broken row) or the list of equivalent mutations is stale.
 
   scripts/mutants.py              every mutation
-  scripts/mutants.py --quick      a fixed sample of ten, one or two a folder
-  scripts/mutants.py --only ID..  the mutations named
+  scripts/mutants.py --quick      a fixed sample of twenty
+  scripts/mutants.py --only ID..  the mutations named (shell patterns: 'game/hero.cpp:*')
   scripts/mutants.py --list       the list, checked against the tree, nothing built
+  --resume        skip the mutations a run before this one caught (its record is in --work)
+  --equivalent    run the equivalent mutations too: one the suite catches is listed wrongly
+  --sanitize      build with ASan and UBSan (in its own build folder), as CI runs the suite too:
+                  `--sanitize --resume` after a plain run tries again what survived it
   --tree PATH     the tree to mutate (default: the repository holding this script)
   --work PATH     the scratch folder (default /tmp/murko-mutants)
   --jobs N        build and test jobs (default: the machine's cores)
-  --timeout S     seconds one test may take (default 300)
-  --markdown      the table in Markdown
-  --exclude RE    tests left out of every suite run (ctest -E)
+  --markdown      the tables in Markdown
+  --exclude RE    tests left out of every suite run
 """
 
 import argparse
+import fnmatch
+import hashlib
+import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
+from collections import Counter
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from mutants_generate import Mutation, generate  # noqa: E402
+
 FOLDERS = ("core", "gfx", "game", "screens", "app", "platform", "tools")  # every code folder
+EQUIVALENT = "scripts/mutants_equivalent.txt"  # the mutations that change no behaviour, and why
 
 # id, file, text to find (exactly once in the file), its replacement, what the fault is.
 MUTATIONS = [
@@ -90,8 +111,8 @@ MUTATIONS = [
     ("score-screen-tie", "game/game_frame.cpp", "if (G.Score <= G.HighScoreTable[HighScoreEntries - 1].score) {", "if (G.Score < G.HighScoreTable[HighScoreEntries - 1].score) {", "a score equal to the last entry asks for a name"),
     ("exit-tap-column", "game/game_frame.cpp", "x > ExitTapLeft && y < ExitTapBottom", "x >= ExitTapLeft && y < ExitTapBottom", "a tap on column 224 leaves the run"),
     ("energy-bar-end", "game/game_picture.cpp", "size_t(MaxEnergy + 1 - energy)", "size_t(MaxEnergy - energy)", "the energy bar's last column is never blacked"),
-    ("cloud-draw-skipped", "game/game_picture.cpp", "DrawTile(CloudTile + Rand() % CloudPictures, x, y);", "DrawTile(CloudTile, x, y);", "the fight cloud draws no random number"),
-    ("spider-pictures", "game/game_picture.cpp", "int frame = Rand() % SpiderPictures;", "int frame = Rand() % 4;", "a spider shows one of four pictures"),
+    ("cloud-draw-skipped", "game/game_picture.cpp", "NoteDrawn(&Drawn.dog, x, y, CloudTile + Rand() % CloudPictures, 0);", "NoteDrawn(&Drawn.dog, x, y, CloudTile, 0);", "the fight cloud draws no random number"),
+    ("spider-pictures", "game/game_picture.cpp", "              Rand() % SpiderPictures, 0);", "              Rand() % 4, 0);", "a spider shows one of four pictures"),
     ("map-reach", "game/game_picture.h", "MapReach = 250;", "MapReach = 240;", "the map shows less around the hero (header)"),
     ("score-file-offset", "screens/score_file.cpp", "table[i].score = int32_t(GetLe32(record + 12));", "table[i].score = int32_t(GetLe32(record + 16));", "the score is read from the wrong offset of a record"),
     ("score-file-endian", "core/bytes.h", "bytes[i] = uint8_t(value >> (8 * i));", "bytes[i] = uint8_t(value >> (8 * (3 - i)));", "the score and suspend files are written big-endian"),
@@ -103,7 +124,7 @@ MUTATIONS = [
     ("default-scores", "screens/high_scores.cpp", "= 100 - 10 * i;", "= 100 - 9 * i;", "the default table counts down by 9"),
     ("table-line-pitch", "screens/high_scores.cpp", "TableLineRows = 24;", "TableLineRows = 25;", "the table's lines are 25 rows apart"),
     ("menu-help-band", "screens/main_menu.cpp", "RedBand(\"HELP\", 90, 264, 260, 291, 2, MenuHelp)", "RedBand(\"HELP\", 90, 264, 262, 291, 2, MenuHelp)", "HELP answers from row 262, not 260"),
-    ("chase-random-skipped", "screens/main_menu.cpp", "DrawSpiderSprite(Rand() % 5, spiderX, ChaseSpiderY);", "DrawSpiderSprite(0, spiderX, ChaseSpiderY);", "the menu's spider draws no random number"),
+    ("chase-random-skipped", "screens/main_menu.cpp", "ChaseSpiderY, Rand() % SpiderPictures, 0);", "ChaseSpiderY, 0, 0);", "the menu's spider draws no random number"),
     ("level-select-off-by-one", "screens/level_screens.cpp", "G.Level = LevelItems[tap.item].action;", "G.Level = LevelItems[tap.item].action + 1;", "LEVEL n starts level n + 1"),
     ("swing-step", "screens/level_screens.cpp", "SwingStep = 3;", "SwingStep = 2;", "PREPARE FOR swings 2 degrees a frame"),
     ("key-lit-frames", "screens/name_entry.cpp", "if (++G.KeyFlashFrames <= LitLast)", "if (++G.KeyFlashFrames < LitLast)", "a key stays lit a frame less"),
@@ -164,20 +185,23 @@ MUTATIONS = [
     ("bark-stereo", "tools/sound/score.cpp", "PutLittle(file, 1, 2);   // mono", "PutLittle(file, 2, 2);   // mono", "the bark's WAV header says stereo"),
 ]
 
-# --quick: one or two a folder, each caught by a test that runs early.
+# --quick: ten hand-written rows, one or two a folder, each caught by a test that runs early, and
+# ten generated ones, the first ids in the order of their hashes that are not equivalent.
 QUICK = ("rand-multiplier", "save-in-place", "clip-right", "fight-odds", "level-size",
          "score-file-offset", "suspend-check-dropped", "merge-early-release", "usual-arrows-swapped",
          "art-targa-palette")
+QUICK_GENERATED = 10  # generated mutations in the --quick sample
 
 
 def folder_of(path):
     return path.split("/")[0]
 
 
-def check_rows(tree, rows):
-    """One line for each broken row: a duplicate id, an unknown folder, text not found once."""
-    problems, seen = [], set()
-    for mid, path, find, replace, _ in rows:
+def hand_rows(tree):
+    """The hand-written rows as mutations, and one line for each broken row: a duplicate id, an
+    unknown folder, text not found exactly once."""
+    problems, seen, rows = [], set(), []
+    for mid, path, find, replace, what in MUTATIONS:
         if mid in seen:
             problems.append(f"{mid}: the id is used twice")
         seen.add(mid)
@@ -193,10 +217,54 @@ def check_rows(tree, rows):
             problems.append(f"{mid}: the text occurs {count} times in {path}, not once")
         if find == replace:
             problems.append(f"{mid}: the replacement changes nothing")
-    missing = [f for f in FOLDERS if not any(folder_of(r[1]) == f for r in rows)]
-    if rows is MUTATIONS and missing:
+        rows.append(Mutation(mid, path, text.find(find), find, replace, what))
+    missing = [f for f in FOLDERS if not any(folder_of(r[1]) == f for r in MUTATIONS)]
+    if missing:
         problems.append("no mutation in " + ", ".join(missing))
-    return problems
+    return rows, problems
+
+
+def mutated_text(tree, m):
+    text = (tree / m.path).read_text()
+    assert text[m.start:m.start + len(m.old)] == m.old, m.id
+    return text[:m.start] + m.new + text[m.start + len(m.old):]
+
+
+def every_mutation(tree):
+    """The hand-written rows, then the generated mutations that no row already makes."""
+    rows, problems = hand_rows(tree)
+    if problems:
+        return rows, problems
+    made = {(m.path, mutated_text(tree, m)) for m in rows}
+    generated = [m for m in generate(tree) if (m.path, mutated_text(tree, m)) not in made]
+    clash = set(m.id for m in rows) & set(m.id for m in generated)
+    problems += [f"{mid}: a hand-written row takes a generated id" for mid in sorted(clash)]
+    return rows + generated, problems
+
+
+def read_equivalent(tree, known):
+    """The equivalent mutations, id to reason, and one line for each broken entry."""
+    equivalent, problems = {}, []
+    for number, line in enumerate((tree / EQUIVALENT).read_text().splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        mid, _, why = line.partition(" ")
+        where = f"{EQUIVALENT}:{number}"
+        if not why.strip():
+            problems.append(f"{where}: {mid} says not why it is equivalent")
+        elif mid in equivalent:
+            problems.append(f"{where}: {mid} is listed twice")
+        elif mid not in known:
+            problems.append(f"{where}: {mid} is no mutation of the tree (stale)")
+        equivalent[mid] = why.strip()
+    return equivalent, problems
+
+
+def quick_sample(mutations, equivalent):
+    hand = [m for m in mutations if m.id in QUICK]
+    generated = [m for m in mutations if ":" in m.id and m.id not in equivalent]
+    generated.sort(key=lambda m: hashlib.sha1(m.id.encode()).hexdigest())
+    return hand + generated[:QUICK_GENERATED]
 
 
 def skipped(name):
@@ -232,62 +300,116 @@ def run(cmd, cwd=None, timeout=None):
                           text=True, timeout=timeout)
 
 
-def configure(copy, build):
+# Read by CMake at the project's start: the tests and the soak's driver, which take most of the
+# time a mutated header costs, are built unoptimised.
+TESTS_UNOPTIMISED = """file(GLOB murko_test_sources ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+set_source_files_properties(${murko_test_sources} ${CMAKE_SOURCE_DIR}/fuzz/soak.cpp
+                            PROPERTIES COMPILE_OPTIONS -O0)
+"""
+
+
+def configure(copy, build, sanitize):
     if (build / "build.ninja").exists():
         return True
-    flags = ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMURKO_TESTS=ON", "-DMURKO_BENCH=OFF",
-             "-DMURKO_WERROR=ON"]
+    include = build.parent / "tests_unoptimised.cmake"
+    include.write_text(TESTS_UNOPTIMISED)
+    # No debugging information, the game at -O1: a mutated header builds in a third of the time.
+    flags = ["-DCMAKE_BUILD_TYPE=Mutants", "-DCMAKE_CXX_FLAGS=-O1", "-DMURKO_TESTS=ON",
+             "-DMURKO_BENCH=OFF", "-DMURKO_WERROR=ON", f"-DCMAKE_PROJECT_INCLUDE={include}",
+             f"-DMURKO_SANITIZE={'ON' if sanitize else 'OFF'}"]
     result = run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja"] + flags)
     if result.returncode:
         print(result.stdout, file=sys.stderr)
     return result.returncode == 0
 
 
-def build_copy(build, jobs):
-    result = run(["nice", "ninja", "-C", str(build), "-j", str(jobs)])
-    return result.returncode == 0, result.stdout
+BUILD_LIMIT = 1800  # seconds a build may take: a tool the build runs may hang once mutated
+LEFT_OUT = ("murko_screenshots",)  # targets not built: the store's pictures play the game
 
 
-COST_FILE = Path("Testing/Temporary/CTestCostData.txt")  # ctest's record of each test's time
-TEST_LINE = re.compile(r"Test\s+#\d+: (\S+)")  # a finished test in ctest's output
-OUTCOME = re.compile(r"\*\*\*(\w+)")  # how it failed: Failed, Timeout, Exception ...
+def build_copy(build, jobs, whole=False):
+    """Builds what the suite needs (whole: everything); (True, log) when it built, else (False,
+    what went wrong)."""
+    # The build file first, so a changed CMakeLists.txt's new targets are in the list read here.
+    run(["nice", "-n", "19", "ninja", "-C", str(build), "build.ninja"])
+    everything = re.search(r"^build all: phony (.*)$", (build / "build.ninja").read_text(), re.M)
+    targets = [t for t in everything.group(1).split() if whole or t not in LEFT_OUT]
+    cmd = ["nice", "-n", "19", "ninja", "-C", str(build), "-j", str(jobs)] + targets
+    process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               start_new_session=True)
+    try:
+        log, _ = process.communicate(timeout=BUILD_LIMIT)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        return False, "the build hung"
+    return process.returncode == 0, log
 
 
-def test_times(output):
-    """Each passed test's seconds, from ctest's output."""
-    times = {}
-    for line in output.splitlines():
-        match = re.search(r"Test\s+#\d+: (\S+).*\sPassed\s+([\d.]+) sec", line)
-        if match:
-            times[match.group(1)] = float(match.group(2))
-    return times
+class Suite:
+    """The suite's tests as ctest knows them, each run by itself, at most `jobs` at a time."""
 
+    def __init__(self, build, jobs, exclude):
+        listing = json.loads(run(["ctest", "--show-only=json-v1"], cwd=build).stdout)
+        self.tests = {}
+        for test in listing["tests"]:
+            if exclude and re.search(exclude, test["name"]):
+                continue
+            props = {p["name"]: p["value"] for p in test.get("properties", [])}
+            env = dict(os.environ)
+            env.update(v.split("=", 1) for v in props.get("ENVIRONMENT", []))
+            self.tests[test["name"]] = (test["command"], props.get("WORKING_DIRECTORY", build), env)
+        self.jobs, self.times = jobs, {}
 
-def order_fastest_first(build, costs):
-    """ctest starts the costliest tests first: costs written upside down start the fastest."""
-    if not costs:
-        return
-    top = max(costs.values())
-    lines = [f"{name} 1 {top - cost + 0.001:.6f}" for name, cost in costs.items()]
-    (build / COST_FILE).write_text("\n".join(lines) + "\n---\n")
+    def limit(self, name):
+        """Seconds a test may take: five times its time in the unmutated suite, and 20 at least."""
+        return max(20.0, 5 * self.times.get(name, 60.0))
 
+    def run(self, order, stop=True):
+        """Runs the tests in order; the first failure as "NAME" or "NAME (timeout)", and "" when
+        all pass. Each passing test's time is kept."""
+        waiting, running, failed = list(order), [], ""
+        while waiting or running:
+            while waiting and len(running) < self.jobs and not (failed and stop):
+                name = waiting.pop(0)
+                command, cwd, env = self.tests[name]
+                process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, start_new_session=True)
+                running.append((name, process, time.monotonic()))
+            time.sleep(0.02)
+            for entry in list(running):
+                name, process, began = entry
+                seconds = time.monotonic() - began
+                code = process.poll()
+                if code is None and seconds < self.limit(name):
+                    continue
+                if code is None:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+                running.remove(entry)
+                if code == 0:
+                    self.times.setdefault(name, seconds)
+                elif not failed:
+                    failed = name + (" (timeout)" if code is None else "")
+                if failed and stop:
+                    for _, other, _ in running:
+                        os.killpg(other.pid, signal.SIGKILL)
+                        other.wait()
+                    return failed
+        return failed
 
-def run_suite(build, jobs, timeout, stop, exclude):
-    """The first failing test's name ("" when all pass) and ctest's output."""
-    cmd = ["ctest", "-j", str(jobs), "--timeout", str(timeout)]
-    if stop:
-        cmd.append("--stop-on-failure")
-    if exclude:
-        cmd += ["-E", exclude]
-    result = run(cmd, cwd=build)
-    for line in result.stdout.splitlines():
-        match = TEST_LINE.search(line)
-        if not match or re.search(r"\sPassed\s", line):
-            continue
-        outcome = OUTCOME.search(line)
-        how = outcome.group(1) if outcome else "Not Run"
-        return match.group(1) + ("" if how == "Failed" else f" ({how})"), result.stdout
-    return ("" if result.returncode == 0 else "ctest failed"), result.stdout
+    def order_for(self, path, catches):
+        """The tests that caught mutations of this file before, most first; then those that caught
+        mutations of its folder; then the rest, fastest first."""
+        by_file = catches.get(path, {})
+        by_folder = Counter()
+        for other, tests in catches.items():
+            if folder_of(other) == folder_of(path):
+                by_folder.update(tests)
+
+        def key(name):
+            return (-by_file.get(name, 0), -by_folder[name], self.times.get(name, 60.0))
+        return sorted(self.tests, key=key)
 
 
 def remove_strays(build, kept):
@@ -303,100 +425,173 @@ def remove_strays(build, kept):
             path.unlink()
 
 
-def try_mutation(row, copy, build, args, costs, kept):
-    mid, path, find, replace, _ = row
-    target = copy / path
+def try_mutation(m, copy, build, args, suite, catches, kept):
+    target = copy / m.path
     original = target.read_text()
-    target.write_text(original.replace(find, replace, 1))
+    target.write_text(mutated_text(copy, m))
     try:
         built, log = build_copy(build, args.jobs)
         if not built:
-            tail = "\n".join(log.splitlines()[-15:])
-            print(f"{mid}: the build failed:\n{tail}", file=sys.stderr)
-            return "build failed"
-        order_fastest_first(build, costs)
-        caught, _ = run_suite(build, args.jobs, args.timeout, True, args.exclude)
+            return "build hung" if log == "the build hung" else "compiler"
+        caught = suite.run(suite.order_for(m.path, catches))
+        if caught:
+            test = caught.split(" ")[0]
+            catches.setdefault(m.path, {})[test] = catches.get(m.path, {}).get(test, 0) + 1
+        if caught and args.sanitize:
+            caught += " (sanitizers)"
         return caught or "survived"
     finally:
         target.write_text(original)
         remove_strays(build, kept)
 
 
+def kind_of(result):
+    if result in ("survived", "equivalent"):
+        return result
+    return "build" if result in ("compiler", "build hung") else "test"
+
+
 def table(results, markdown):
-    rows = [("id", "folder", "mutation", "caught by")]
-    rows += [(r[0], folder_of(r[1]), r[4], caught) for r, caught, _ in results]
+    rows = [("id", "mutation", "caught by")]
+    rows += [(m.id, m.what, result) for m, result, _ in results]
+    return render(rows, markdown)
+
+
+def summary(results, markdown):
+    """Per folder: caught by a test, by the build (the compiler, or a tool the build runs),
+    equivalent, survived."""
+    kinds = ("test", "build", "equivalent", "survived")
+    counts = Counter((folder_of(m.path), kind_of(result)) for m, result, _ in results)
+    folders = [f for f in FOLDERS if any(counts[(f, k)] for k in kinds)]
+    rows = [("folder", "caught by a test", "by the build", "equivalent", "survived", "all")]
+    for f in folders + ["all"]:
+        n = [sum(counts[(g, k)] for g in (folders if f == "all" else [f])) for k in kinds]
+        rows.append((f, *map(str, n), str(sum(n))))
+    return render(rows, markdown)
+
+
+def render(rows, markdown):
     if markdown:
         lines = ["| " + " | ".join(row) + " |" for row in rows]
-        lines.insert(1, "|" + "---|" * 4)
+        lines.insert(1, "|" + "---|" * len(rows[0]))
         return "\n".join(lines)
-    widths = [max(len(row[i]) for row in rows) for i in range(4)]
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     return "\n".join(" | ".join(c.ljust(w) for c, w in zip(row, widths)).rstrip() for row in rows)
+
+
+def load_record(work):
+    try:
+        return json.loads((work / "record.json").read_text())
+    except (OSError, ValueError):
+        return {"results": {}, "catches": {}}
+
+
+def save_record(work, record):
+    temp = work / "record.json.tmp"
+    temp.write_text(json.dumps(record, indent=1, sort_keys=True))
+    temp.replace(work / "record.json")
+
+
+def choose(args, mutations, equivalent):
+    """The mutations this run tries, or None when a name matches nothing."""
+    if args.quick:
+        return quick_sample(mutations, equivalent)
+    if not args.only:
+        return mutations
+    chosen = [m for m in mutations if any(fnmatch.fnmatchcase(m.id, p) for p in args.only)]
+    unmatched = [p for p in args.only if not any(fnmatch.fnmatchcase(m.id, p) for m in mutations)]
+    if unmatched:
+        print("mutants: no mutation named " + ", ".join(unmatched), file=sys.stderr)
+        return None
+    return chosen
 
 
 def main():
     parser = argparse.ArgumentParser(description="Checks that the suite catches each mutation.")
-    parser.add_argument("--quick", action="store_true", help="a fixed sample of ten")
-    parser.add_argument("--only", nargs="+", metavar="ID", help="only these mutations")
+    parser.add_argument("--quick", action="store_true", help="a fixed sample of twenty")
+    parser.add_argument("--only", nargs="+", metavar="ID", help="only these mutations (patterns)")
     parser.add_argument("--list", action="store_true", help="list the mutations and stop")
+    parser.add_argument("--resume", action="store_true", help="skip what an earlier run caught")
+    parser.add_argument("--equivalent", action="store_true", help="run the equivalent ones too")
+    parser.add_argument("--sanitize", action="store_true", help="under ASan and UBSan")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--tree", type=Path, default=Path(__file__).resolve().parent.parent)
     parser.add_argument("--work", type=Path, default=Path("/tmp/murko-mutants"))
-    parser.add_argument("--timeout", type=int, default=300, help="seconds one test may take")
-    parser.add_argument("--markdown", action="store_true", help="the table in Markdown")
-    parser.add_argument("--exclude", metavar="REGEX", help="tests left out (ctest -E)")
+    parser.add_argument("--markdown", action="store_true", help="the tables in Markdown")
+    parser.add_argument("--exclude", metavar="REGEX", help="tests left out")
     args = parser.parse_args()
 
     tree = args.tree.resolve()
-    problems = check_rows(tree, MUTATIONS)
-    for problem in problems:
+    mutations, problems = every_mutation(tree)
+    equivalent, stale = read_equivalent(tree, {m.id for m in mutations})
+    for problem in problems + stale:
         print(f"mutants: {problem}", file=sys.stderr)
-    if problems:
+    if problems or stale:
         return 2
-    rows = MUTATIONS
-    if args.quick or args.only:
-        names = args.only or QUICK
-        unknown = [n for n in names if n not in {r[0] for r in MUTATIONS}]
-        if unknown:
-            print("mutants: no mutation named " + ", ".join(unknown), file=sys.stderr)
-            return 2
-        rows = [r for r in MUTATIONS if r[0] in names]
+    chosen = choose(args, mutations, equivalent)
+    if chosen is None:
+        return 2
     if args.list:
-        print(table([(r, "", 0) for r in rows], args.markdown))
-        print(f"{len(rows)} mutations", file=sys.stderr)
+        print(table([(m, equivalent.get(m.id, ""), 0) for m in chosen], args.markdown))
+        generated = [m for m in chosen if ":" in m.id]
+        print(f"{len(chosen)} mutations: {len(chosen) - len(generated)} hand-written, "
+              f"{len(generated)} generated, {len(equivalent)} equivalent", file=sys.stderr)
         return 0
 
     start = time.monotonic()
-    copy, build = args.work / "tree", args.work / "build"
+    copy, build = args.work / "tree", args.work / ("build-sanitize" if args.sanitize else "build")
     copy.mkdir(parents=True, exist_ok=True)
     sync_tree(tree, copy)
-    if not configure(copy, build):
+    if not configure(copy, build, args.sanitize):
         return 2
-    built, log = build_copy(build, args.jobs)
+    built, log = build_copy(build, args.jobs, whole=True)
     if not built:
         print(log, file=sys.stderr)
         print("mutants: the unmutated tree does not build", file=sys.stderr)
         return 2
-    failed, output = run_suite(build, args.jobs, args.timeout, False, args.exclude)
+    suite = Suite(build, args.jobs, args.exclude)
+    failed = suite.run(sorted(suite.tests), stop=False)
     if failed:
         print(f"mutants: the unmutated tree fails {failed}", file=sys.stderr)
         return 2
-    costs, kept = test_times(output), set(os.listdir(build))
+    kept = set(os.listdir(build))
     print(f"mutants: unmutated build and suite: {time.monotonic() - start:.0f} s", file=sys.stderr)
 
+    record = load_record(args.work)
     results = []
-    for i, row in enumerate(rows, 1):
+    # A header is built into many files: mutations of sources first, so most results come early.
+    for i, m in enumerate(sorted(chosen, key=lambda m: m.path.endswith(".h")), 1):
         began = time.monotonic()
-        caught = try_mutation(row, copy, build, args, costs, kept)
+        earlier = record["results"].get(m.id)
+        if m.id in equivalent and not args.equivalent:
+            result = "equivalent"
+        elif args.resume and earlier and earlier not in ("survived", "equivalent"):
+            result = earlier
+        else:
+            result = try_mutation(m, copy, build, args, suite, record["catches"], kept)
+            if m.id in equivalent and result != "survived":
+                print(f"mutants: {m.id} is listed as equivalent, yet {result} catches it",
+                      file=sys.stderr)
+                result += " (listed as equivalent)"
+            elif m.id in equivalent:
+                result = "equivalent"
+            record["results"][m.id] = result
+            save_record(args.work, record)
         seconds = time.monotonic() - began
-        results.append((row, caught, seconds))
-        print(f"mutants: {i}/{len(rows)} {row[0]}: {caught} ({seconds:.0f} s)", file=sys.stderr)
-    build_copy(build, args.jobs)  # the copy's build back to the tree as it is
+        results.append((m, result, seconds))
+        print(f"mutants: {i}/{len(chosen)} {m.id}: {result} ({seconds:.0f} s)", file=sys.stderr)
+    build_copy(build, args.jobs, whole=True)  # the copy's build back to the tree as it is
+    results.sort(key=lambda r: chosen.index(r[0]))
     print(table(results, args.markdown))
-    survived = sum(caught == "survived" for _, caught, _ in results)
-    broken = sum(caught == "build failed" for _, caught, _ in results)
-    print(f"mutants: {len(results)} mutations, {survived} survived, {broken} did not build, "
+    print()
+    print(summary(results, args.markdown))
+    survived = sum(result == "survived" for _, result, _ in results)
+    broken = sum(kind_of(result) == "build" and ":" not in m.id for m, result, _ in results)
+    wrong = sum(result.endswith("(listed as equivalent)") for _, result, _ in results)
+    print(f"mutants: {len(results)} mutations, {survived} survived, {broken} hand-written rows "
+          f"did not build, {wrong} listed as equivalent wrongly, "
           f"{time.monotonic() - start:.0f} s in all", file=sys.stderr)
-    return 1 if survived or broken else 0
+    return 1 if survived or broken or wrong else 0
 
 
 if __name__ == "__main__":

@@ -99,12 +99,15 @@ TEST(FrontScreens, EveryTapBoundary) {
         PlainPictures();
         G.ScreenState = screen;
         G.HelpPage = int16_t(c.page);
+        G.HighlightScreen = screen;
+        G.HighlightItem = 9;  // past the last item of every screen here: back to the first
         G.Level = 7;
         G.TapConsumed = 0;
         G.TapPosX = int16_t(c.x);
         G.TapPosY = int16_t(c.y);
         c.screen();
         EXPECT_EQ(Effect(screen, c.page), c.effect);
+        EXPECT_EQ(G.HighlightItem, 0);
         // No draw but the help legend's two (from state 0, two draws leave 505908858).
         if (G.MazeWidth == 0) {
             EXPECT_EQ(G.RandomState, c.screen == H && c.page == 1 ? 505908858u : 0u);

@@ -71,12 +71,15 @@ TEST(GameFrame, Pickups) {
         const char* keys;
         int frames, energy;
         int heroX, score, screen;
+        int energyAfter = MaxEnergy;
     };
     const Case cases[] = {
         {"#bH..", "l", 1, 135, 40, 1100,
          ScreenLevelComplete},  // pushed against its niche; the last bone ends the level
         {"#fH..", "l", 1, 135, 40, 0, ScreenGame},   // left at full energy
-        {"#fH..", "l", 1, 120, 40, 15, ScreenGame},  // eaten, energy up to full
+        {"fH...", "l", 1, 120, 20, 15, ScreenGame},  // eaten from column 0, energy up to full
+        {"#fH..", "l", 1, 100, 40, 15, ScreenGame, 130},
+        {"..H", "rd", 2, 135, 40, 0, ScreenGame},  // nothing beyond the last column and row
         {"#pH..", "l", 1, 135, 40, 30, ScreenGame},
         {"#pHp#", "lr", 1, 135, 40, 30, ScreenGame},  // the second poison stays in its niche
         {"#b.H.", "l", 2, 135, 58, 1100,
@@ -91,8 +94,9 @@ TEST(GameFrame, Pickups) {
         G.Energy = int16_t(c.energy);
         Frames(c.frames, c.keys);
         EXPECT_EQ(G.HeroX, c.heroX);
+        EXPECT_EQ(G.HeroY, 0);
         EXPECT_EQ(G.Score, c.score);
-        EXPECT_EQ(G.Energy, MaxEnergy);
+        EXPECT_EQ(G.Energy, c.energyAfter);
         EXPECT_EQ(G.ScreenState, c.screen);
         EXPECT_EQ(G.Level, c.screen == ScreenLevelComplete);
     }
@@ -122,7 +126,8 @@ TEST(GameFrame, ScoreAndLevelStopAtTheirLast) {
 }
 
 TEST(GameFrame, FightsStartOnContactAndRunInSlotOrder) {
-    const int contacts[][3] = {{-20, -20, 1}, {0, -22, 0}};  // spider from the hero's box
+    // A spider from the hero's box: at both far corners it fights, two pixels out of reach not.
+    const int contacts[][3] = {{-20, -20, 1}, {20, 20, 1}, {0, -22, 0}};
     for (const auto& [dx, dy, fight] : contacts) {
         Build("#..H..#");
         G.SpiderTable[4] = SpiderRecord{int16_t(60 + dx), int16_t(dy), 0, 1, 5, 30};

@@ -100,6 +100,8 @@ TEST(HighScores, AMergeKeepsEveryGamesEntriesAndInventsNone) {
         {"X25 ME100", "X25", "X25", "100 ME100 90 80 70 60 50 40 30 X25"},
         {"US95 US15", nullptr, "THEM95 THEM500", "THEM500 100 THEM95 US95 90 80 70 60 50 40"},
         {"AAA50", "", "AAA50", "100 90 80 70 60 50 AAA50 AAA50 40 30"},
+        {"ME500", "", nullptr, "ME500 100 90 80 70 60 50 40 30 20"},  // above all of theirs
+        {"US15", "", "T95", "100 T95 90 80 70 60 50 40 30 20"},       // below all of theirs
     };
     for (const auto& c : cases) {
         const std::string ours = Inserted(c.ours), base = c.base ? Inserted(c.base) : "",
@@ -205,7 +207,10 @@ TEST(HighScores, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
         ASSERT_EQ(lchown((t.path / foreign).c_str(), 12345, 12345), 0);
         const std::string kept = ReadFile(real);
         G.HighScoreTable[0].score = 7;
+        testing::internal::CaptureStderr();
         LoadHighScores();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("(a link laid by another user)"),
+                  std::string::npos);
         EXPECT_EQ(G.HighScoreTable[0].score, 7) << foreign << ": the table behind it was read";
         SaveHighScores();
         EXPECT_FALSE(fs::is_symlink(t.path / "Mhighscore.dat")) << foreign;

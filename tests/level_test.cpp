@@ -63,9 +63,10 @@ TEST(Level, BuildResetsTheLevelStateAndKeepsTheRest) {
 }
 
 // Each fixture holds the grid rows, the spider table, the hero cell and the next random number
-// after the build, for one seed and level; set MURKO_WRITE_GOLDEN=1 to write them afresh.
+// after the build, for one seed and level (seed 71 has a niche lit from column 0 alone); set
+// MURKO_WRITE_GOLDEN=1 to write them afresh.
 TEST(Level, GoldenLevels) {
-    const int goldens[][2] = {{1, 0},     {20260, 0}, {1, 1},
+    const int goldens[][2] = {{1, 0},     {20260, 0}, {71, 0}, {1, 1},
                               {31337, 1}, {1, 8},     {777, 8}};  // seed, level
     for (const auto& [seed, level] : goldens) {
         Build(level, seed);

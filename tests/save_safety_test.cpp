@@ -10,6 +10,7 @@
 #include "app/suspend.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "screens/high_scores.h"
 #include "screens/score_file.h"
 #include "tests/test_support.h"
 
@@ -96,11 +97,11 @@ TEST(SaveSafety, EveryStepOfASaveKilledOrFailedLeavesTheOldFileOrTheNewWhole) {
             }
 }
 
-// A kept run (seed 2: the dog dies on level 1, its score is typed in) killed on the name entry, or
-// before or after the rename of any of its saves (the level's start, every beat of play, the name
-// entry's opening and name, the score table), goes on when started again from its last whole
-// suspend file, and its score reaches the table once: only a kill before the first rename, the
-// level's start, leaves nothing of it.
+// A kept run (seed 2: the dog dies on level 1, its score is typed in) killed on the name entry
+// (another game's table saved meanwhile or not), or before or after the rename of any of its saves
+// (the level's start, every beat of play, the name entry's opening and name, the score table), goes
+// on when started again from its last whole suspend file, and its score reaches the table once:
+// only a kill before the first rename, the level's start, leaves nothing of it.
 TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
     const TestFolder t("kept", true);
     t.Write("go.txt", "2 tap 100 200\n5 tap 100 40\n6000 type 90\n6010 type 13\n");
@@ -111,7 +112,7 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
                           "--resume", resume.c_str(), "--frames", "6020"};
     int status = 0;  // the last run's: killed, or it ran out of saves to kill
     // The run killed at a call of a save, or at a frame; its entries once taken up.
-    auto killed = [&](int save, SaveCall call, uint32_t frame) {
+    auto killed = [&](int save, SaveCall call, uint32_t frame, const std::string& table = "") {
         fs::remove(t.path / "Mhighscore.dat"), fs::remove(t.path / "s.dat");
         if (fork() == 0) {
             FaultAt = call, Kill = true, KillSave = save, SaveFileFault = Fault;
@@ -123,10 +124,16 @@ TEST(SaveSafety, AKilledRunGoesOnFromItsLastSuspendAndEntersItsScoreOnce) {
             _exit(GameStop());
         }
         wait(&status);
+        if (!table.empty()) t.Write("Mhighscore.dat", table);  // another game's, saved meanwhile
         EXPECT_EQ(t.Run("--resume @s.dat --input @on.txt --frames 6200"), 0);
         return Entries(t);
     };
     EXPECT_EQ(killed(0, SaveCallCount, 5900), 1) << "killed on the name entry";
+    HighScoreEntry other[HighScoreEntries];  // another game's table, without this run's score
+    FillDefaultHighScores(other);
+    other[0].score = 500;
+    const std::string changed(reinterpret_cast<char*>(other), sizeof other);
+    EXPECT_EQ(killed(0, SaveCallCount, 5900, changed), 1) << "the table changed meanwhile";
     EXPECT_EQ(killed(-1, SaveCallSyncFolder, 0), 1) << "killed once the table was saved";
     int save = 0;
     do {  // until a run outlives every save there is to kill

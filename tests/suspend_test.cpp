@@ -119,6 +119,7 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
          }},
         {"screen out of range", [](GameGlobals& g) { g.ScreenState = 9; }},
         {"hero off his step grid", [](GameGlobals& g) { g.HeroX++; }},
+        {"hero's picture", [](GameGlobals& g) { g.HeroFrame = 8; }},
         {"frame count", [](GameGlobals& g) { g.FrameCount = FrameCountMax + 1; }},
         {"another level's maze", [](GameGlobals& g) { g.Level = 5; }},
         {"spider strength", [](GameGlobals& g) { g.SpiderTable[0].strength = 70; }},
@@ -127,18 +128,24 @@ TEST(Suspend, ABadFileIsNeverTakenUp) {
         // Each screen's own check, at the first value past its bound.
         {"menu chase", [](GameGlobals& g) { g.MenuChasePos = 400; }},
         {"key row", [](GameGlobals& g) { g.LastKeyRow = 4; }},
+        {"key column", [](GameGlobals& g) { g.LastKeyRow = 0, g.LastKeyCode = 10; }},
         {"name", [](GameGlobals& g) { g.EnteredName[11] = 'a'; }},
         {"help page", [](GameGlobals& g) { g.HelpPage = 3; }},
         {"swing", [](GameGlobals& g) { g.TransitionAngle = 360; }},
         {"highlight", [](GameGlobals& g) { g.HighlightItem = -1; }},
     };
     std::vector<uint8_t> file(SuspendFileMax);
+    auto packed = [&] {
+        return std::string(reinterpret_cast<char*>(file.data()), PackRun(file.data()));
+    };
     for (const auto& c : cases) {
         G = run;
         c.spoil(G);
-        EXPECT_FALSE(check(std::string(reinterpret_cast<char*>(file.data()), PackRun(file.data()))))
-            << c.name;
+        EXPECT_FALSE(check(packed())) << c.name;
     }
+    G = run;
+    G.FrameCount = G.HighlightFrame = FrameCountMax;  // played until the count stopped: kept
+    EXPECT_TRUE(check(packed())) << why;
     G = before;
     t.Write("s.dat", damaged);
     std::string errors;
