@@ -90,8 +90,7 @@ static void FindSuspendedRun() {
 
 // The run found at start-up comes back where it was, with its screen's music and the recording
 // of its session, muted by --mute (or mute = yes) and sounding with --no-mute; a window shows it
-// paused. From now on the run is kept in the
-// suspend file.
+// paused. From now on the run is kept in the suspend file.
 static void TakeUpSuspendedRun() {
     if (RunPending()) {
         size_t part = 0;
