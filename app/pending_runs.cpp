@@ -17,11 +17,13 @@
 constexpr char PendingWord[] = "murko-pending 1";  // a pending run's first word and version
 constexpr size_t HeadBytesMax = 2048;              // room for the three lines before the recording
 
-static std::string SlotPath(int slot) {
+std::string PendingRunName(int slot) {
     char name[32];
     snprintf(name, sizeof name, "Mpending%02d.rec", slot + 1);
-    return G.ProgramFolder + name;
+    return name;
 }
+
+static std::string SlotPath(int slot) { return G.ProgramFolder + PendingRunName(slot); }
 
 // The first bytes (at most limit) of the file in slot; "" when there is none or it cannot be read.
 static std::string ReadSlot(int slot, size_t limit) {

@@ -9,6 +9,8 @@
 
 constexpr int PendingRunSlots = 20;  // runs kept at most
 
+std::string PendingRunName(int slot);  // the file's name for slot 0 .. 19: "Mpending01.rec" ..
+
 // Keeps a run: where it goes, its ticket, its recording. The slot it is kept in, or -1 when it
 // could not be saved (told on stderr).
 int KeepPendingRun(const char* server, const char* ticket, const char* text, size_t size);

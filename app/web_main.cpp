@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/pending_runs.h"
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
@@ -64,7 +65,8 @@ static void Field(std::string* object, const char* name, int value) {
 }
 
 // What the page must know of the game, as JSON: the picture's size, the keys that type, the folder
-// the scores live in, the files kept there (the settings too) and the score file's size, the
+// the scores live in, the files kept there (the scores first, the run second, then the settings
+// and the runs the world table has not answered) and the score file's size, the
 // buttons, how many key sources the bindings may take and how many button sources the game merges.
 // What is bound to the buttons comes with each start, and with each change
 // (platform/web_host.cpp).
@@ -83,9 +85,10 @@ static std::string FactsJson() {
     Field(&facts, "height", ScreenHeight);
     Field(&facts, "typed", typed + "}");
     Field(&facts, "folder", Quoted(UserDataFolder()));
-    Field(&facts, "kept",
-          "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
-              Quoted(SettingsFileName) + "]");
+    std::string kept = "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
+                       Quoted(SettingsFileName);
+    for (int slot = 0; slot < PendingRunSlots; slot++) kept += "," + Quoted(PendingRunName(slot));
+    Field(&facts, "kept", kept + "]");
     Field(&facts, "scoreBytes", int(HighScoreFileBytes));
     Field(&facts, "buttons", buttons + "}");
     Field(&facts, "padButtons", GamepadButtons);

@@ -1,8 +1,9 @@
-// Storage: the game's two files, its scores and its suspended run, live in IndexedDB (in the
-// database and records emscripten's IDBFS keeps): read into the game's folder before it starts,
-// handed back after each save and when the page may be dropped. Tabs of one site share them: one
-// writes at a time (a Web Lock), a score table goes in merged with the one stored there, a run
-// leaves IndexedDB only by the tab that stored it or took it up, and a run another open tab is
+// Storage: the game's own files (its scores, its suspended run, its settings and the runs the
+// world table has not answered) live in IndexedDB (in the database and records emscripten's IDBFS
+// keeps): read into the game's folder before it starts, handed back after each save and when the
+// page may be dropped. Tabs of one site share them: one writes at a time (a Web Lock), a score
+// table goes in merged with the one stored there, a file the game removed leaves IndexedDB only by
+// the tab that stored it or read it, and a run another open tab is
 // playing is neither taken up nor written over by a save of the game's own (only by a tab that is
 // being hidden or left, which must put its run away).
 import {page, tell} from './shared.js';
@@ -176,9 +177,10 @@ async function handOver() {
   const replace = replacing;
   replacing = false;
   const held = await heldLocks();
-  const run = page.facts.kept[1];
   const files = Object.fromEntries(page.facts.kept.map((name) => [name, local(name)]));
-  if (!files[run] && known[run]) await forget(run);
+  for (const name of page.facts.kept.slice(1)) {  // the score file is never removed
+    if (!files[name] && known[name]) await forget(name);
+  }
   const changed = page.facts.kept.filter((name) => files[name] && !same(files[name], known[name]));
   if (changed.length) await write(changed, files, held, replace);
 }
