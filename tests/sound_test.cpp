@@ -154,4 +154,8 @@ TEST(Sound, TheWavWriterIsFedAtTheGamesOwnTime) {
         ASSERT_EQ(t.Run(window + std::string("--frames 150 --audio wav:file=@out.wav")), 0);
         EXPECT_NEAR((t["out.wav"].size() - 44) / 176400.0, 150 * 0.031, 8192 / 44100.0) << window;
     }
+    // Whole blocks, counted exactly: 707 frames are 21,917 ms, which 118 blocks (966,656
+    // samples, 966,540 due) cover; blocks counted one sample short would ask for a 119th.
+    ASSERT_EQ(t.Run("--frames 707 --audio wav:file=@out.wav"), 0);
+    EXPECT_EQ(t["out.wav"].size(), 44 + 118 * 32768u);
 }
