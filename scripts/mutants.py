@@ -13,8 +13,9 @@ later runs so its build stays warm), configures one build there like scripts/tes
 then for each mutation: edits the copy, builds with ninja, runs the tests two at a time up to the
 first failure (first those that caught a mutation of the same file or folder before, then the
 rest, fastest first; a test taking five times its usual time fails), puts the file back, and notes
-the first failing test, "compiler" when the mutated tree does not build, or "survived" (the
-mutations of headers, which cost the most to build, come last). It ends
+the first failing test, "compiler" when the mutated tree does not build, "not built here" for a
+file only another edition compiles, or "survived" (the mutations of headers, which cost the most
+to build, come last). It ends
 with a table and a count per folder, and exits non-zero when a mutation survived, a hand-written
 row does not build (a broken row) or the list of equivalent mutations is stale.
 
@@ -426,7 +427,15 @@ def remove_strays(build, kept):
             path.unlink()
 
 
+def built_here(copy, build, path):
+    """Whether this host's build compiles the file: core/files_windows.cpp, for one, is the
+    Windows edition's alone, and its mutations are left to that edition."""
+    return not path.endswith(".cpp") or f"{copy / path} " in (build / "build.ninja").read_text()
+
+
 def try_mutation(m, copy, build, args, suite, catches, kept):
+    if not built_here(copy, build, m.path):
+        return "not built here"
     target = copy / m.path
     original = target.read_text()
     target.write_text(mutated_text(copy, m))
@@ -447,7 +456,7 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
 
 
 def kind_of(result):
-    if result in ("survived", "equivalent"):
+    if result in ("survived", "equivalent", "not built here"):
         return result
     return "build" if result in ("compiler", "build hung") else "test"
 
@@ -461,10 +470,11 @@ def table(results, markdown):
 def summary(results, markdown):
     """Per folder: caught by a test, by the build (the compiler, or a tool the build runs),
     equivalent, survived."""
-    kinds = ("test", "build", "equivalent", "survived")
+    kinds = ("test", "build", "equivalent", "not built here", "survived")
     counts = Counter((folder_of(m.path), kind_of(result)) for m, result, _ in results)
     folders = [f for f in FOLDERS if any(counts[(f, k)] for k in kinds)]
-    rows = [("folder", "caught by a test", "by the build", "equivalent", "survived", "all")]
+    rows = [("folder", "caught by a test", "by the build", "equivalent", "not built here",
+             "survived", "all")]
     for f in folders + ["all"]:
         n = [sum(counts[(g, k)] for g in (folders if f == "all" else [f])) for k in kinds]
         rows.append((f, *map(str, n), str(sum(n))))
@@ -566,7 +576,7 @@ def main():
         earlier = record["results"].get(m.id)
         if m.id in equivalent and not args.equivalent:
             result = "equivalent"
-        elif args.resume and earlier and earlier not in ("survived", "equivalent"):
+        elif args.resume and earlier and kind_of(earlier) in ("test", "build"):
             result = earlier
         else:
             result = try_mutation(m, copy, build, args, suite, record["catches"], kept)
