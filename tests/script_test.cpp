@@ -35,6 +35,8 @@ TEST(Script, ReadsEveryKindOfEvent) {
         Read("#\n\n-1 down left\r\n  0\tup   a  # note\n3 tap 0 319\n3 down right\n2147483647 quit",
              false),
         "-1 down left\n0 up a\n3 tap 0 319\n3 down right\n2147483647 quit\n");
+    EXPECT_EQ(Read("1 type 8\n1 type 32\n2 type 126\n", false),
+              "1 type 8  # Backspace\n1 type 32  #  \n2 type 126  # ~\n");
     EXPECT_EQ(Read("murko-recording 1\n# notes\nseed 4294967295\n5 tap 1 2\n", true),
               "5 tap 1 2\n");
     EXPECT_TRUE(ScriptHasSeed);
@@ -66,6 +68,9 @@ TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
         {false, "3 tap 4\n", "1: a tap needs X and Y"},
         {false, "3 tap 240 4\n", "1: bad tap x \"240\" (expected 0..239)"},
         {false, "1 tap 1 2 3 4 5\n", "1: unexpected text"},
+        {false, "1 type 127\n",
+         "1: bad typed key \"127\" (expected a character code 32..126, 8 Backspace or 13 Enter)"},
+        {false, "1 type 31\n", "1: bad typed key \"31\""},
         {false, many, "262145: too many events"},
         {true, "", "1: empty file"},
         {false, "seed 5\n", "1: a seed line belongs in a recording"},
