@@ -15,9 +15,9 @@ first failure (first those that caught a mutation of the same file or folder bef
 rest, fastest first; a test taking five times its usual time fails), puts the file back, and notes
 the first failing test, "compiler" when the mutated tree does not build, "not built here" for a
 file only another edition compiles, or "survived" (the mutations of headers, which cost the most
-to build, come last). It ends
-with a table and a count per folder, and exits non-zero when a mutation survived, a hand-written
-row does not build (a broken row) or the list of equivalent mutations is stale.
+to build, come last). It ends with a table and a count per folder, and exits non-zero when a
+mutation survived, a hand-written row does not build (a broken row) or the list of equivalent
+mutations is stale.
 
   scripts/mutants.py              every mutation
   scripts/mutants.py --quick      a fixed sample of twenty
@@ -469,7 +469,7 @@ def table(results, markdown):
 
 def summary(results, markdown):
     """Per folder: caught by a test, by the build (the compiler, or a tool the build runs),
-    equivalent, survived."""
+    equivalent, not built on this host, survived."""
     kinds = ("test", "build", "equivalent", "not built here", "survived")
     counts = Counter((folder_of(m.path), kind_of(result)) for m, result, _ in results)
     folders = [f for f in FOLDERS if any(counts[(f, k)] for k in kinds)]
