@@ -13,10 +13,11 @@ later runs so its build stays warm), configures one build there like scripts/tes
 then for each mutation: edits the copy, builds with ninja, runs the tests two at a time up to the
 first failure (first those that caught a mutation of the same file or folder before, then the
 rest, fastest first; a test taking five times its usual time fails), puts the file back, and notes
-the first failing test, "compiler" when the mutated tree does not build, "not built here" for a
-file only another edition compiles, or "survived" (the mutations of headers, which cost the most
-to build, come last). It ends with a table and a count per folder, and exits non-zero when a
-mutation survived, a hand-written row does not build (a broken row) or the list of equivalent
+the first failing test, "compiler" when the mutated tree does not build ("static assertion" when
+one of the code's own checks refused it), "not built here" for a file only another edition
+compiles, or "survived" (the mutations of headers, which cost the most to build, come last). It
+ends with a table and a count per folder, and exits non-zero when a mutation survived, a
+hand-written row does not build for another reason (a broken row) or the list of equivalent
 mutations is stale.
 
   scripts/mutants.py              every mutation
@@ -442,7 +443,9 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
     try:
         built, log = build_copy(build, args.jobs)
         if not built:
-            return "build hung" if log == "the build hung" else "compiler"
+            if log == "the build hung":
+                return "build hung"
+            return "static assertion" if "static assertion failed" in log else "compiler"
         caught = suite.run(suite.order_for(m.path, catches))
         if caught:
             test = caught.split(" ")[0]
@@ -458,7 +461,7 @@ def try_mutation(m, copy, build, args, suite, catches, kept):
 def kind_of(result):
     if result in ("survived", "equivalent", "not built here"):
         return result
-    return "build" if result in ("compiler", "build hung") else "test"
+    return "build" if result in ("compiler", "build hung", "static assertion") else "test"
 
 
 def table(results, markdown):
@@ -597,7 +600,9 @@ def main():
     print()
     print(summary(results, args.markdown))
     survived = sum(result == "survived" for _, result, _ in results)
-    broken = sum(kind_of(result) == "build" and ":" not in m.id for m, result, _ in results)
+    # A hand-written row the compiler refuses is broken, unless a check of the code refused it.
+    broken = sum(result in ("compiler", "build hung") and ":" not in m.id
+                 for m, result, _ in results)
     wrong = sum(result.endswith("(listed as equivalent)") for _, result, _ in results)
     print(f"mutants: {len(results)} mutations, {survived} survived, {broken} hand-written rows "
           f"did not build, {wrong} listed as equivalent wrongly, "
