@@ -203,6 +203,13 @@ test_scenarios() {
     done
     play_scenario "$out/test/$name/native" "$args" "$out/native/murko"
     play_scenario "$out/test/$name/wine" "$args" $wine "$out/murko-windows/murko.exe"
+    # Wine has once ended a run at its start, exit 1, having said and written nothing; the game
+    # always says why it stops. Such a run is played once more, and told.
+    if [ "$(cat "$out/test/$name/wine/code")" != 0 ] && [ ! -s "$out/test/$name/wine/err" ] &&
+      [ ! -e "$out/test/$name/wine/d.json" ]; then
+      say "$name: murko.exe under Wine ended at once, saying nothing: played again"
+      play_scenario "$out/test/$name/wine" "$args" $wine "$out/murko-windows/murko.exe"
+    fi
     local differ=()
     for f in dump d.png r.rec Mhighscore.dat err code; do
       [ ! -e "$out/test/$name/native/$f" ] && [ ! -e "$out/test/$name/wine/$f" ] && continue
