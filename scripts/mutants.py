@@ -431,7 +431,8 @@ def remove_strays(build, kept):
 def built_here(copy, build, path):
     """Whether this host's build compiles the file: core/files_windows.cpp, for one, is the
     Windows edition's alone, and its mutations are left to that edition."""
-    return not path.endswith(".cpp") or f"{copy / path} " in (build / "build.ninja").read_text()
+    listed = re.compile(re.escape(str(copy / path)) + r"(\s|$)", re.M)
+    return not path.endswith(".cpp") or bool(listed.search((build / "build.ninja").read_text()))
 
 
 def try_mutation(m, copy, build, args, suite, catches, kept):
