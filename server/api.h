@@ -37,6 +37,7 @@ struct ApiRequest {
     std::multimap<std::string, std::string> query;  // decoded query parameters
     std::string body;                               // the body as it came
     int64_t nowMs = 0;                              // when it came in
+    std::string peer;                               // the client's address, without its port
 };
 
 // An answer.

@@ -20,7 +20,8 @@ static const char* const SiteTypes[][2] = {
 
 static void Answer(const httplib::Request& request, httplib::Response& response,
                    ServerContext& context) {
-    ApiRequest api = {request.method, request.path, request.params, request.body, NowMs()};
+    ApiRequest api = {request.method, request.path, request.params,
+                      request.body,   NowMs(),      request.remote_addr};
     ApiResponse answer = HandleRequest(context, api);
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers) response.set_header(name, value);
