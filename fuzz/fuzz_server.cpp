@@ -1,8 +1,7 @@
-// Fuzz target: the server's request handling. The first byte picks the method, the text up to the
-// first newline is the target (path and query), the rest the body. The clock stands still and the
+// Fuzz target: the server's HTTP side and its routes. The input is the raw bytes of one request
+// as a client sends them (chunked, compressed, ranged and many-headed ones among the seeds). The
 // secret is fixed, so seeds in the corpus can hold tickets that pass; the verifier's program is
 // /bin/true, which plays nothing. No request may crash, hang or store a run.
-#include <httplib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,10 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "server/api.h"
+#include "server/http.h"
 
 constexpr int64_t FuzzNowMs = 1800000000000;  // the fuzzer's clock: 2027-01-15
-static const char* const Methods[] = {"GET", "POST", "HEAD", "OPTIONS", "DELETE", "PUT"};
 
 // One server for the whole run: a fresh SQLite table, the fixed secret.
 static ServerContext& Context() {
@@ -36,18 +34,14 @@ static ServerContext& Context() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const size_t end = text.find('\n');
-    const std::string target = text.substr(0, end);
-    ApiRequest request = {Methods[data[0] % 6],
-                          target.substr(0, target.find('?')),
-                          {},
-                          end == std::string::npos ? "" : text.substr(end + 1),
-                          FuzzNowMs};
-    if (target.find('?') != std::string::npos)
-        httplib::detail::parse_query_text(target.substr(target.find('?') + 1), request.query);
-    ApiResponse response = HandleRequest(Context(), request);
-    if (response.status == 201 && request.path == "/api/runs") abort();  // nothing was proven
+    static AnswerCache cache;
+    const std::string answer =
+        AnswerBytes(Context(), cache, std::string_view(reinterpret_cast<const char*>(data), size),
+                    "", FuzzNowMs);
+    if (answer.rfind("HTTP/1.1 ", 0) != 0) abort();  // every request gets an answer
+    std::vector<ScoreRow> rows;
+    int64_t total = 0;
+    Context().store->Scores("", 1, 0, &rows, &total);
+    if (total != 0) abort();  // nothing was proven
     return 0;
 }

@@ -8,10 +8,10 @@ set -euo pipefail
 play=(build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev
   libcurl4-openssl-dev nlohmann-json3-dev)
 # The world table's server (murko-server) builds with these; its tests start a PostgreSQL of their
-# own, and its benchmark loads it with wrk.
-server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libsodium-dev)
+# own and talk to it with cpp-httplib's client, and its benchmark loads it with wrk beside nginx.
+server=(libboost-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libsodium-dev)
 test=(
-  "${server[@]}" postgresql-15 wrk
+  "${server[@]}" libcpp-httplib-dev postgresql-15 wrk nginx-light
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   git file imagemagick xvfb valgrind console-setup-linux time

@@ -157,7 +157,7 @@ main() {
   need emscripten dpkg-dev build-essential cmake ninja-build pkg-config libsdl2-dev \
     libmikmod-dev libpng-dev
   # the test plays for a world table's server
-  [ "${1:-}" != --test ] || need libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev \
+  [ "${1:-}" != --test ] || need libboost-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev \
     libsodium-dev
   local t0=$started
   deps

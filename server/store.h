@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ public:
                                std::vector<ScoreRow>* rows, int64_t* total) = 0;
     virtual StoreStatus Recording(const std::string& id, std::string* text) = 0;
     virtual StoreStatus Ping() = 0;  // the database answers
+    // Calls changed (from a thread of its own) whenever another server may have stored a run, and
+    // whenever it cannot tell; nothing where this server is the table's only writer (SQLite).
+    virtual void WatchOthers(std::function<void()> changed) { (void)changed; }
 };
 
 // Opens "sqlite:PATH" or "postgresql://..." (also "postgres://"), creating or migrating the

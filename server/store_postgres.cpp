@@ -2,20 +2,26 @@
 // made again at the next request, so a database that comes back needs no restart.
 #include <pqxx/pqxx>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/schema.h"
 #include "server/store.h"
 
 constexpr long SchemaLockKey = 0x6d75726b6f;  // advisory lock held while the schema is migrated
+constexpr char RunsChannel[] = "murko_runs";  // notified by every run stored
+constexpr int WatchRetryMs = 500;             // a lost watch is made again this often
 
 namespace {
 
 class PostgresStore : public Store {
 public:
     explicit PostgresStore(std::string url) : url_(std::move(url)) {}
+    ~PostgresStore() override;
     bool Open(std::string* error);
     StoreStatus TicketUsed(const std::string& ticket, bool* used) override;
     StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
@@ -23,13 +29,28 @@ public:
                        std::vector<ScoreRow>* rows, int64_t* total) override;
     StoreStatus Recording(const std::string& id, std::string* text) override;
     StoreStatus Ping() override;
+    void WatchOthers(std::function<void()> changed) override;
 
 private:
+    void Watch(const std::function<void()>& changed);
     template <typename Work>
     StoreStatus With(const char* what, Work work);
     std::string url_;                                      // the connection URL
     std::mutex mutex_;                                     // guards idle_
     std::vector<std::unique_ptr<pqxx::connection>> idle_;  // connections no thread is using
+    std::thread watcher_;                                  // listens for the runs others store
+    std::atomic<bool> ending_{false};                      // the watcher should end
+};
+
+// Calls its function at every notice on its channel.
+class RunsNotice : public pqxx::notification_receiver {
+public:
+    RunsNotice(pqxx::connection_base& c, std::function<void()> changed)
+        : pqxx::notification_receiver(c, RunsChannel), changed_(std::move(changed)) {}
+    void operator()(const std::string&, int) override { changed_(); }
+
+private:
+    std::function<void()> changed_;  // what a notice calls
 };
 
 // SQLSTATE classes of a database that is away for now: connection exceptions (08), operator
@@ -126,6 +147,7 @@ StoreStatus PostgresStore::AddRun(const NewRun& run, std::vector<Placing>* placi
                 run.day, e.score, seq[0].as<int64_t>());
             placings->push_back({place[0].as<int64_t>() + 1, place[1].as<int64_t>()});
         }
+        w.exec(std::string("NOTIFY ") + RunsChannel);  // sent with the commit
         w.commit();
         return StoreOk;
     });
@@ -168,6 +190,31 @@ StoreStatus PostgresStore::Ping() {
         n.exec("SELECT 1");
         return StoreOk;
     });
+}
+
+void PostgresStore::WatchOthers(std::function<void()> changed) {
+    watcher_ = std::thread([this, changed] { Watch(changed); });
+}
+
+// Listens on a connection of its own; each time it (re)connects it says the table may have
+// changed, since notices sent while it was away are lost.
+void PostgresStore::Watch(const std::function<void()>& changed) {
+    while (!ending_) {
+        try {
+            pqxx::connection c(url_);
+            RunsNotice notice(c, changed);
+            changed();
+            while (!ending_) c.await_notification(0, 200000);
+        } catch (const std::exception&) {
+            for (int ms = 0; ms < WatchRetryMs && !ending_; ms += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+PostgresStore::~PostgresStore() {
+    ending_ = true;
+    if (watcher_.joinable()) watcher_.join();
 }
 
 }  // namespace

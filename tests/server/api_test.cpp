@@ -2,6 +2,7 @@
 // nothing; a proven run goes into its table once, as its replay says; the page escapes names.
 #include "server/api.h"
 
+#include "server/http.h"
 #include "server/page.h"
 #include "tests/server/server_support.h"
 
@@ -29,9 +30,8 @@ struct Api {
     }
     ApiResponse Call(const std::string& method, const std::string& target,
                      const std::string& body = "") {
-        ApiRequest request = {method, target.substr(0, target.find('?')), {}, body, now};
-        if (target.find('?') != target.npos)
-            httplib::detail::parse_query_text(target.substr(target.find('?') + 1), request.query);
+        ApiRequest request = {method, "", {}, body, now, "127.0.0.1"};
+        EXPECT_TRUE(ParseTarget(target, &request.path, &request.query)) << target;
         return HandleRequest(context, request);
     }
     std::string Ticket(uint32_t seed, int64_t agoMs = HourMs, bool daily = false,

@@ -138,9 +138,10 @@ TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
     EXPECT_EQ(std::multiset<int>(statuses, statuses + 2), std::multiset<int>({201, 409}));
     EXPECT_EQ(Json::parse(a.Client().Get("/api/scores")->body)["total"], 1);
     pg.Control("stop -m fast");
-    auto away = a.Client().Get("/api/scores");
+    auto away = a.Client().Get("/api/scores?limit=7");
     EXPECT_EQ(away->status, 503);
     EXPECT_TRUE(away->has_header("Retry-After"));
+    EXPECT_EQ(a.Client().Get("/api/scores")->status, 200) << "a table read before is kept";
     EXPECT_EQ(b.Client().Get("/healthz")->status, 503);
     pg.Control("start");
     EXPECT_TRUE(WaitUntil([&] { return a.Client().Get("/api/scores")->status == 200; }));

@@ -1,0 +1,169 @@
+// Answers written out once, with a strong ETag and a gzip copy, and the cache that keeps them.
+#include "server/answer_cache.h"
+
+#include <sodium.h>
+#include <zlib.h>
+
+#include <boost/beast/http/status.hpp>
+
+constexpr size_t EtagBytes = 12;         // of the body's BLAKE2b hash, in the ETag
+constexpr int GzipLevel = 6;             // zlib's default: made once, so worth a little time
+constexpr int GzipWindowBits = 15 + 16;  // the largest window, with a gzip wrapper
+
+std::string StatusLine(int status) {
+    auto reason =
+        boost::beast::http::obsolete_reason(boost::beast::http::int_to_status(unsigned(status)));
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
+}
+
+std::string Gzip(std::string_view data) {
+    z_stream z = {};
+    if (deflateInit2(&z, GzipLevel, Z_DEFLATED, GzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return "";
+    std::string out(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? out : "";
+}
+
+static std::string Etag(std::string_view body) {
+    unsigned char hash[EtagBytes];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(body.data()),
+                       body.size(), nullptr, 0);
+    static const char Hex[] = "0123456789abcdef";
+    std::string tag = "\"";
+    for (unsigned char byte : hash) tag += {Hex[byte >> 4], Hex[byte & 15]};
+    return tag + "\"";
+}
+
+// Types worth compressing: text of every kind, JSON and the web edition's code.
+static bool Compressible(const std::string& type) {
+    return type.rfind("text/", 0) == 0 || type.rfind("application/json", 0) == 0 ||
+           type.rfind("application/wasm", 0) == 0 || type.rfind("image/svg", 0) == 0;
+}
+
+std::shared_ptr<const WireAnswer> MakeWireAnswer(const ApiResponse& response, bool compress) {
+    auto wire = std::make_shared<WireAnswer>();
+    wire->status = response.status;
+    wire->body = response.body;
+    std::string headers;
+    if (!response.type.empty()) headers += "Content-Type: " + response.type + "\r\n";
+    for (const auto& [name, value] : response.headers) headers += name + ": " + value + "\r\n";
+    if (response.status == 200) {
+        wire->etag = Etag(wire->body);
+        headers += "ETag: " + wire->etag + "\r\n";
+    }
+    if (compress && wire->body.size() >= GzipBytesMin && Compressible(response.type))
+        wire->gzipBody = Gzip(wire->body);
+    if (!wire->gzipBody.empty()) headers += "Vary: Accept-Encoding\r\n";
+    const std::string line = StatusLine(response.status);
+    wire->head = line + headers + "Content-Length: " + std::to_string(wire->body.size()) + "\r\n";
+    if (!wire->gzipBody.empty())
+        wire->gzipHead = line + headers + "Content-Encoding: gzip\r\nContent-Length: " +
+                         std::to_string(wire->gzipBody.size()) + "\r\n";
+    wire->notModifiedHead = StatusLine(304) + "ETag: " + wire->etag + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        if (name == "Cache-Control" || name == "Vary")
+            wire->notModifiedHead += name + ": " + value + "\r\n";
+    if (!wire->gzipBody.empty()) wire->notModifiedHead += "Vary: Accept-Encoding\r\n";
+    return wire;
+}
+
+// The next comma-separated item of a header's list, without spaces; false at the end.
+static bool NextItem(std::string_view* list, std::string_view* item) {
+    while (!list->empty() && (list->front() == ' ' || list->front() == ',')) list->remove_prefix(1);
+    if (list->empty()) return false;
+    size_t end = list->find(',');
+    *item = list->substr(0, end);
+    list->remove_prefix(end == list->npos ? list->size() : end);
+    while (!item->empty() && (item->back() == ' ' || item->back() == '\t')) item->remove_suffix(1);
+    return true;
+}
+
+bool EtagMatches(std::string_view ifNoneMatch, std::string_view etag) {
+    if (etag.empty()) return false;
+    for (std::string_view item; NextItem(&ifNoneMatch, &item);) {
+        if (item.rfind("W/", 0) == 0) item.remove_prefix(2);  // If-None-Match compares weakly
+        if (item == "*" || item == etag) return true;
+    }
+    return false;
+}
+
+bool TakesGzip(std::string_view acceptEncoding) {
+    for (std::string_view item; NextItem(&acceptEncoding, &item);) {
+        std::string_view coding = item.substr(0, item.find(';'));
+        while (!coding.empty() && coding.back() == ' ') coding.remove_suffix(1);
+        if (coding != "gzip" && coding != "*") continue;
+        size_t q = item.find("q=");
+        if (q == item.npos) return true;
+        std::string_view value = item.substr(q + 2);
+        return value.find_first_not_of("0.") != value.npos;  // q=0, q=0.0, q=0.000: refused
+    }
+    return false;
+}
+
+// --- The cache ---
+
+static size_t Weight(const std::string& key, const WireAnswer& answer) {
+    return key.size() + answer.head.size() + answer.gzipHead.size() + answer.body.size() +
+           answer.gzipBody.size() + answer.notModifiedHead.size() + 128;
+}
+
+std::shared_ptr<const WireAnswer> AnswerCache::Find(const std::string& key, int32_t day) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto at = byKey_.find(key);
+    if (at == byKey_.end()) return nullptr;
+    const Kept& kept = *at->second;
+    bool fresh =
+        kept.generation == KeptForGood || (kept.generation == generation_ && kept.day == day);
+    if (!fresh) return nullptr;
+    order_.splice(order_.begin(), order_, at->second);
+    return kept.answer;
+}
+
+void AnswerCache::Keep(const std::string& key, uint64_t generation, int32_t day,
+                       std::shared_ptr<const WireAnswer> answer) {
+    const size_t weight = Weight(key, *answer);
+    if (weight > CacheAnswerBytesMax) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (generation != KeptForGood && generation != generation_) return;  // stale already
+    auto at = byKey_.find(key);
+    if (at != byKey_.end()) {
+        bytes_ -= Weight(key, *at->second->answer);
+        order_.erase(at->second);
+        byKey_.erase(at);
+    }
+    order_.push_front({key, generation, day, std::move(answer)});
+    byKey_[key] = order_.begin();
+    bytes_ += weight;
+    DropPast(CacheBytesMax);
+}
+
+void AnswerCache::DropPast(size_t bytes) {
+    while (bytes_ > bytes && !order_.empty()) {
+        const Kept& last = order_.back();
+        bytes_ -= Weight(last.key, *last.answer);
+        byKey_.erase(last.key);
+        order_.pop_back();
+    }
+}
+
+uint64_t AnswerCache::Generation() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return generation_;
+}
+
+void AnswerCache::Changed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    generation_++;
+}
+
+size_t AnswerCache::Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+}
