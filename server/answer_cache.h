@@ -12,10 +12,9 @@
 
 #include "server/api.h"
 
-constexpr size_t GzipBytesMin = 512;                       // smaller answers go out as they are
-constexpr size_t CacheBytesMax = 64 << 20;                 // what the kept answers may hold in all
-constexpr size_t CacheAnswerBytesMax = 4 << 20;            // a larger answer is made each time
-constexpr char TableCacheControl[] = "public, max-age=5";  // a table may be a few seconds old
+constexpr size_t GzipBytesMin = 512;             // smaller answers go out as they are
+constexpr size_t CacheBytesMax = 64 << 20;       // what the kept answers may hold in all
+constexpr size_t CacheAnswerBytesMax = 4 << 20;  // a larger answer is made each time
 constexpr uint64_t KeptForGood = UINT64_MAX;  // the generation of an answer that never goes stale
 
 // An answer with its status line and headers written out (all but Date and Connection).

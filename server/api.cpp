@@ -266,7 +266,9 @@ static ApiResponse Scores(const ServerContext& context, const ApiRequest& reques
                         {"submitted", TimeText(row.submittedMs)}});
     Json json = {{"scores", rows}, {"total", page.total}, {"offset", page.offset}};
     if (!page.day.empty()) json["daily"] = page.day;
-    return Answer(200, json);
+    ApiResponse response = Answer(200, json);
+    response.headers.emplace_back("Cache-Control", TableCacheControl);
+    return response;
 }
 
 static ApiResponse TablePageAnswer(const ServerContext& context, const ApiRequest& request) {
@@ -277,6 +279,7 @@ static ApiResponse TablePageAnswer(const ServerContext& context, const ApiReques
     ApiResponse response = {200, "text/html; charset=utf-8", RenderTablePage(page), {}};
     response.headers.emplace_back("Content-Security-Policy",
                                   "default-src 'none'; style-src 'unsafe-inline'");
+    response.headers.emplace_back("Cache-Control", TableCacheControl);
     return response;
 }
 
@@ -285,7 +288,7 @@ static ApiResponse Health(const ServerContext& context) {
     if (status != StoreOk)
         return {
             503, "text/plain; charset=utf-8", "database away\n", {{"Retry-After", RetryDatabase}}};
-    return {200, "text/plain; charset=utf-8", "ok\n", {}};
+    return {200, "text/plain; charset=utf-8", "ok\n", {{"Cache-Control", "no-store"}}};
 }
 
 // --- Routing ---

@@ -20,6 +20,7 @@ constexpr int64_t TicketLifeMs = 86400000;              // an ordinary ticket is
 constexpr int64_t ClockSlackMs = 60000;                 // how far servers' clocks may disagree
 constexpr int64_t PageRows = 100;         // scores a page or an API call gives by default
 constexpr int64_t ScoresLimitMax = 1000;  // ... and at most
+constexpr char TableCacheControl[] = "public, max-age=5";  // a table may be a few seconds old
 
 // What every request may use.
 struct ServerContext {

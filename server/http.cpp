@@ -29,6 +29,7 @@ using Answer = std::shared_ptr<const WireAnswer>;
 
 constexpr size_t DrainBytesMax = 256 << 10;  // what is read of a refused request before closing
 constexpr int DrainMs = 1000;                // ... and for how long at most
+constexpr size_t DrainChunk = 4096;          // ... and how much at a time
 
 // --- Targets ---
 
@@ -259,18 +260,18 @@ private:
     void Written(beast::error_code error);
     void Refuse(Answer answer);
     void Drain();
-    Server& server_;                // what it belongs to
-    beast::tcp_stream stream_;      // the connection, with its deadline
-    net::steady_timer idle_;        // ends a wait past KeepAliveS
-    beast::flat_buffer buffer_;     // what came and is not parsed yet
-    std::optional<Parser> parser_;  // the request being read
-    std::string peer_;              // the client's address
-    Asked asked_;                   // the request being answered
-    Answer answer_;                 // the answer being written
-    Pieces pieces_;                 // ... in its pieces
-    char drain_[4096];              // where a refused request's bytes go
-    size_t drained_ = 0;            // ... how many went
-    bool counted_ = false;          // counted among the requests being answered
+    Server& server_;                 // what it belongs to
+    beast::tcp_stream stream_;       // the connection, with its deadline
+    net::steady_timer idle_;         // ends a wait past KeepAliveS
+    beast::flat_buffer buffer_;      // what came and is not parsed yet
+    std::optional<Parser> parser_;   // the request being read
+    std::string peer_;               // the client's address
+    Asked asked_;                    // the request being answered
+    Answer answer_;                  // the answer being written
+    Pieces pieces_;                  // ... in its pieces
+    std::unique_ptr<char[]> drain_;  // where a closing request's bytes go
+    size_t drained_ = 0;             // ... how many went
+    bool counted_ = false;           // counted among the requests being answered
 };
 
 struct Server {
@@ -420,8 +421,11 @@ void Session::Refuse(Answer answer) {
 void Session::Drain() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    if (drained_ == 0) stream_.expires_after(std::chrono::milliseconds(DrainMs));
-    stream_.async_read_some(net::buffer(drain_),
+    if (!drain_) {
+        drain_ = std::make_unique<char[]>(DrainChunk);
+        stream_.expires_after(std::chrono::milliseconds(DrainMs));
+    }
+    stream_.async_read_some(net::buffer(drain_.get(), DrainChunk),
                             [self = shared_from_this()](beast::error_code error, size_t n) {
                                 self->drained_ += n;
                                 if (!error && self->drained_ < DrainBytesMax) self->Drain();

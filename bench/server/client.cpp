@@ -1,11 +1,21 @@
 // The world table's benchmark client (bench/server.sh runs it): fills a table for the read load,
 // then sends verified runs of a level-9 game of about 20,000 frames from many threads at once, and
-// times one verification against the headless game playing the same recording alone.
-// Usage: murko_server_client fill FOLDER          the table (1,000 entries) and the secret
+// times one verification against the headless game playing the same recording alone; and holds
+// slow and idle connections open while wrk measures the reads.
+// Usage: murko_server_client fill FOLDER          the table (1,000 entries, 200 on today's daily)
+//                                                 and the secret
 //        murko_server_client runs FOLDER PORT N   N runs, from 2 threads a core; then the ratio
+//        murko_server_client hold PORT SLOW IDLE SECONDS   SLOW connections sending a header a
+//                                                 byte every 2 s, IDLE keep-alive connections
 #include <httplib.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +31,8 @@
 extern char** environ;
 
 constexpr int FillEntries = 1000;    // entries of the table the reads page through
+constexpr int FillDaily = 200;       // ... and of today's daily table
+constexpr int SlowStepS = 2;         // a slow connection sends a byte this often
 constexpr uint32_t Level9Seed = 51;  // on level 9, this dog dies in frame 19,650 when left alone
 constexpr int Level9Frames = 19652;  // ... and its name is entered in this one
 
@@ -45,10 +57,12 @@ static int Fill(const std::string& folder) {
         fprintf(stderr, "murko_server_client: %s\n", error.c_str());
         return 1;
     }
-    for (int i = 0; i < FillEntries; i++) {
+    const std::string today = DayText(DayOf(NowMs()));
+    for (int i = 0; i < FillEntries + FillDaily; i++) {
         char id[17];
         snprintf(id, sizeof id, "%016x", i);
-        NewRun run = {id, id, 1, 1, "", NowMs(), "murko-recording 2\nseed 1\n", {}};
+        NewRun run = {
+            id, id, 1, 1, i < FillEntries ? "" : today, NowMs(), "murko-recording 2\nseed 1\n", {}};
         run.entries.push_back({"Bench " + std::to_string(i % 1000), (i * 7919) % 5000, 9, 20000});
         std::vector<Placing> placings;
         if (store->AddRun(run, &placings) != StoreOk) return 1;
@@ -117,10 +131,85 @@ static int Runs(const std::string& folder, int port, int count, const std::strin
     return failed ? 1 : 0;
 }
 
+// --- Slow and idle connections ---
+
+// A connection to 127.0.0.1:port under way (not waited for); -1 when none could be made.
+static int Connect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 &&
+        errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closed fd; what it sent is read and thrown away.
+static bool Closed(int fd) {
+    char scratch[4096];
+    for (;;) {
+        const ssize_t n = recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n > 0) continue;
+        return n == 0 || (errno != EAGAIN && errno != ENOTCONN);
+    }
+}
+
+// One connection held: made again whenever the server closes it. sent counts what went out.
+struct Held {
+    int fd = -1;      // the socket
+    size_t sent = 0;  // bytes of its text sent
+};
+
+// Sends the next piece of text (all of it for an idle connection, a byte for a slow one).
+static void Feed(Held* held, const std::string& text, size_t piece, int port, int* reopened) {
+    if (held->fd >= 0 && Closed(held->fd)) {
+        close(held->fd);
+        held->fd = -1;
+        (*reopened)++;
+    }
+    if (held->fd < 0) *held = {Connect(port), 0};
+    if (held->fd < 0 || held->sent >= text.size()) return;
+    const ssize_t n = send(held->fd, text.data() + held->sent,
+                           std::min(piece, text.size() - held->sent), MSG_NOSIGNAL);
+    if (n > 0) held->sent += size_t(n);
+}
+
+static int Hold(int port, int slow, int idle, int seconds) {
+    rlimit limit = {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const std::string idleText = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string slowText =
+        "GET /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(1 << 16, 'a');
+    std::vector<Held> slowOnes(static_cast<size_t>(slow)), idleOnes(static_cast<size_t>(idle));
+    int reopened = 0;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        for (Held& held : idleOnes) Feed(&held, idleText, idleText.size(), port, &reopened);
+        for (Held& held : slowOnes) Feed(&held, slowText, 1, port, &reopened);
+        std::this_thread::sleep_for(std::chrono::seconds(SlowStepS));
+    }
+    int open = 0;
+    for (const auto* list : {&slowOnes, &idleOnes})
+        for (const Held& held : *list) open += held.fd >= 0;
+    printf("held %d slow and %d idle connections for %d s: %d open at the end, %d made again\n",
+           slow, idle, seconds, open, reopened);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "fill")) return Fill(argv[2]);
     if (argc == 6 && !strcmp(argv[1], "runs"))
         return Runs(argv[2], atoi(argv[3]), atoi(argv[4]), argv[5]);
-    fprintf(stderr, "usage: murko_server_client fill FOLDER | runs FOLDER PORT N GAME\n");
+    if (argc == 6 && !strcmp(argv[1], "hold"))
+        return Hold(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+    fprintf(stderr,
+            "usage: murko_server_client fill FOLDER | runs FOLDER PORT N GAME | hold PORT SLOW "
+            "IDLE SECONDS\n");
     return 2;
 }

@@ -8,6 +8,7 @@
 #include "tests/server/server_support.h"
 
 using Json = nlohmann::json;
+using namespace std::chrono_literals;
 
 // Waits up to 30 s for done(), looking every 20 ms.
 template <typename Done>
@@ -51,7 +52,8 @@ TEST(Server, EveryRunThatGotA201IsInTheTableAfterAKill) {
                 for (int run = 0; run < 40; run++) {
                     auto answer = client.Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()),
                                               NamedRun(), "text/plain");
-                    if (!answer) return;  // the server is gone
+                    if (!answer) return;        // the server is gone
+                    client.Get("/api/scores");  // answers kept in memory meanwhile
                     std::lock_guard<std::mutex> lock(mutex);
                     if (answer->status == 201) accepted.push_back(Json::parse(answer->body)["id"]);
                 }
@@ -130,13 +132,21 @@ TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
                                     "murko-recording 2\nseed " + seed["seed"].dump() + "\n9 quit\n",
                                     "text/plain");
     EXPECT_NE(redeemed->body.find("reached no name entry"), std::string::npos) << redeemed->body;
+    auto total = [](ServerProcess& server) {
+        return Json::parse(server.Client().Get("/api/scores")->body)["total"].get<int>();
+    };
+    EXPECT_EQ(total(a) + total(b), 0);                  // both keep their empty table
     const std::string both = Mint(secret, 2, NowMs());  // the same run sent to both at once
     int statuses[2] = {};
     std::thread toA([&] { statuses[0] = a.Send(both, NamedRun()); });
     statuses[1] = b.Send(both, NamedRun());
     toA.join();
+    const auto stored = std::chrono::steady_clock::now();
     EXPECT_EQ(std::multiset<int>(statuses, statuses + 2), std::multiset<int>({201, 409}));
-    EXPECT_EQ(Json::parse(a.Client().Get("/api/scores")->body)["total"], 1);
+    while (total(a) + total(b) < 2 && std::chrono::steady_clock::now() - stored < 2s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - stored, 1s) << "the other server's table";
+    EXPECT_EQ(total(a) + total(b), 2);
     pg.Control("stop -m fast");
     auto away = a.Client().Get("/api/scores?limit=7");
     EXPECT_EQ(away->status, 503);
