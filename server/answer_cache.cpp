@@ -47,30 +47,38 @@ static bool Compressible(const std::string& type) {
            type.rfind("application/wasm", 0) == 0 || type.rfind("image/svg", 0) == 0;
 }
 
+// A form of an answer: headers are the answer's own, coding "" or "gzip".
+static WireForm Form(const ApiResponse& response, const std::string& headers, std::string body,
+                     const std::string& coding, bool vary) {
+    WireForm form;
+    form.body = std::move(body);
+    std::string more = coding.empty() ? "" : "Content-Encoding: " + coding + "\r\n";
+    if (vary) more += "Vary: Accept-Encoding\r\n";
+    if (response.status == 200) {
+        form.etag = Etag(form.body);
+        more += "ETag: " + form.etag + "\r\n";
+        form.notModifiedHead = StatusLine(304) + "ETag: " + form.etag + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            if (name == "Cache-Control") form.notModifiedHead += name + ": " + value + "\r\n";
+        if (vary) form.notModifiedHead += "Vary: Accept-Encoding\r\n";
+    }
+    form.head = StatusLine(response.status) + headers + more +
+                "Content-Length: " + std::to_string(form.body.size()) + "\r\n";
+    return form;
+}
+
 std::shared_ptr<const WireAnswer> MakeWireAnswer(const ApiResponse& response, bool compress) {
     auto wire = std::make_shared<WireAnswer>();
     wire->status = response.status;
-    wire->body = response.body;
     std::string headers;
     if (!response.type.empty()) headers += "Content-Type: " + response.type + "\r\n";
     for (const auto& [name, value] : response.headers) headers += name + ": " + value + "\r\n";
-    if (response.status == 200) {
-        wire->etag = Etag(wire->body);
-        headers += "ETag: " + wire->etag + "\r\n";
-    }
-    if (compress && wire->body.size() >= GzipBytesMin && Compressible(response.type))
-        wire->gzipBody = Gzip(wire->body);
-    if (!wire->gzipBody.empty()) headers += "Vary: Accept-Encoding\r\n";
-    const std::string line = StatusLine(response.status);
-    wire->head = line + headers + "Content-Length: " + std::to_string(wire->body.size()) + "\r\n";
-    if (!wire->gzipBody.empty())
-        wire->gzipHead = line + headers + "Content-Encoding: gzip\r\nContent-Length: " +
-                         std::to_string(wire->gzipBody.size()) + "\r\n";
-    wire->notModifiedHead = StatusLine(304) + "ETag: " + wire->etag + "\r\n";
-    for (const auto& [name, value] : response.headers)
-        if (name == "Cache-Control" || name == "Vary")
-            wire->notModifiedHead += name + ": " + value + "\r\n";
-    if (!wire->gzipBody.empty()) wire->notModifiedHead += "Vary: Accept-Encoding\r\n";
+    std::string gzipped;
+    if (compress && response.body.size() >= GzipBytesMin && Compressible(response.type))
+        gzipped = Gzip(response.body);
+    const bool vary = !gzipped.empty();
+    wire->plain = Form(response, headers, response.body, "", vary);
+    if (vary) wire->gzip = Form(response, headers, std::move(gzipped), "gzip", vary);
     return wire;
 }
 
@@ -110,8 +118,10 @@ bool TakesGzip(std::string_view acceptEncoding) {
 // --- The cache ---
 
 static size_t Weight(const std::string& key, const WireAnswer& answer) {
-    return key.size() + answer.head.size() + answer.gzipHead.size() + answer.body.size() +
-           answer.gzipBody.size() + answer.notModifiedHead.size() + 128;
+    size_t bytes = key.size() + 256;
+    for (const WireForm* form : {&answer.plain, &answer.gzip})
+        bytes += form->head.size() + form->notModifiedHead.size() + form->body.size();
+    return bytes;
 }
 
 std::shared_ptr<const WireAnswer> AnswerCache::Find(const std::string& key, int32_t day) {

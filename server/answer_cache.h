@@ -17,15 +17,19 @@ constexpr size_t CacheBytesMax = 64 << 20;       // what the kept answers may ho
 constexpr size_t CacheAnswerBytesMax = 4 << 20;  // a larger answer is made each time
 constexpr uint64_t KeptForGood = UINT64_MAX;  // the generation of an answer that never goes stale
 
+// One form of an answer (plain or gzip-compressed): what is sent, written out.
+struct WireForm {
+    std::string etag;             // quoted, "" for none
+    std::string head;             // status line and headers, Content-Length included
+    std::string notModifiedHead;  // the 304 answer's for a matching If-None-Match; "" for none
+    std::string body;             // the bytes sent
+};
+
 // An answer with its status line and headers written out (all but Date and Connection).
 struct WireAnswer {
-    int status = 200;             // HTTP status
-    std::string etag;             // quoted, "" for none
-    std::string head;             // status line and headers, Content-Length of the plain body
-    std::string gzipHead;         // ... of the gzip body; "" when there is none
-    std::string notModifiedHead;  // the 304 answer's, for an ETag that matches
-    std::string body;             // the body as the API made it
-    std::string gzipBody;         // the same, gzip-compressed; "" when not worth it
+    int status = 200;  // HTTP status
+    WireForm plain;    // the body as the API made it
+    WireForm gzip;     // the same, gzip-compressed; an empty head when not worth it
 };
 
 // Writes response out; an ETag for a 200, and a gzip copy when compress and it is worth it.

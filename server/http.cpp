@@ -94,6 +94,7 @@ struct Asked {
     bool gzip = false;        // the client takes gzip
     std::string ifNoneMatch;  // its If-None-Match, "" for none
     bool close = false;       // the connection ends with this answer
+    bool http10 = false;      // an HTTP/1.0 client: keep-alive is said, not assumed
 };
 
 static Answer ErrorAnswer(int status, const std::string& why) {
@@ -141,6 +142,7 @@ static Answer Understand(http::request<http::string_body>&& request, const std::
     asked->gzip = TakesGzip(View(request[http::field::accept_encoding]));
     asked->ifNoneMatch = std::string(View(request[http::field::if_none_match]));
     asked->close = !request.keep_alive();
+    asked->http10 = request.version() == 10;
     return nullptr;
 }
 
@@ -203,12 +205,14 @@ struct Pieces {
 
 static Pieces Piece(const WireAnswer& answer, const Asked& asked, bool withDate) {
     Pieces pieces;
-    const bool notModified = IsGet(asked) && EtagMatches(asked.ifNoneMatch, answer.etag);
-    const bool gzip = asked.gzip && !answer.gzipHead.empty();
-    pieces.head = notModified ? &answer.notModifiedHead : gzip ? &answer.gzipHead : &answer.head;
+    const WireForm& form = asked.gzip && !answer.gzip.head.empty() ? answer.gzip : answer.plain;
+    const bool notModified = IsGet(asked) && EtagMatches(asked.ifNoneMatch, form.etag);
+    pieces.head = notModified ? &form.notModifiedHead : &form.head;
     pieces.tail = withDate ? DateLine() : "";
-    pieces.tail += asked.close ? "Connection: close\r\n\r\n" : "\r\n";
-    if (!notModified && !asked.head) pieces.body = gzip ? &answer.gzipBody : &answer.body;
+    pieces.tail += asked.close    ? "Connection: close\r\n\r\n"
+                   : asked.http10 ? "Connection: keep-alive\r\n\r\n"
+                                  : "\r\n";
+    if (!notModified && !asked.head) pieces.body = &form.body;
     return pieces;
 }
 
