@@ -275,12 +275,14 @@ private:
     Pieces pieces_;                  // ... in its pieces
     std::unique_ptr<char[]> drain_;  // where a closing request's bytes go
     size_t drained_ = 0;             // ... how many went
+    bool readingBody_ = false;       // counted among the bodies being read
     bool counted_ = false;           // counted among the requests being answered
 };
 
 struct Server {
     std::atomic<int> connections{0};    // open now
     std::atomic<int> answering{0};      // requests read and not yet answered
+    std::atomic<int> bodies{0};         // request bodies being read
     std::atomic<int> runsInFlight{0};   // POST /api/runs being checked or replayed
     std::atomic<bool> stopping{false};  // SIGTERM came: every answer closes its connection
     int connectionsMax = 0;             // more are turned away with 503
@@ -317,6 +319,7 @@ Session::Session(Server& server, tcp::socket&& socket)
 
 Session::~Session() {
     server_.connections--;
+    if (readingBody_) server_.bodies--;
     if (counted_) server_.answering--;
 }
 
@@ -356,11 +359,19 @@ void Session::ReadBody() {
         self->stream_.expires_after(std::chrono::seconds(BodyTimeoutS));
         http::async_read(self->stream_, self->buffer_, *self->parser_,
                          [self](beast::error_code error, size_t) {
+                             self->server_.bodies--;
+                             self->readingBody_ = false;
                              if (error) return self->Refuse(ReadProblem(error));
                              self->Dispatch();
                          });
     };
     if (parser_->is_done()) return Dispatch();
+    if (server_.bodies >= BodiesMax)
+        return Refuse(ErrorAnswer(503,
+                                  "the server is taking in as many runs as it can; send "
+                                  "yours again shortly"));
+    server_.bodies++;
+    readingBody_ = true;
     if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read();
     static const std::string Continue = "HTTP/1.1 100 Continue\r\n\r\n";
     net::async_write(stream_, net::buffer(Continue), [self, read](beast::error_code error, size_t) {

@@ -18,6 +18,7 @@ constexpr int HeaderTimeoutS = 10;           // a request's header must come who
 constexpr int KeepAliveS = 30;               // an idle connection is closed after this
 constexpr int BodyTimeoutS = 60;             // a body must come whole within this
 constexpr int WriteTimeoutS = 60;            // an answer must be taken within this
+constexpr int BodiesMax = 256;               // request bodies read at once (each up to 1 MiB)
 constexpr int ReadThreads = 4;               // threads for the answers the cache does not hold
 constexpr int RunSlack = 4;                  // runs checked at once beyond the replay queue
 constexpr int DescriptorReserve = 64;        // descriptors kept for the database, files, replays
