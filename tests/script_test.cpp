@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -11,12 +12,11 @@
 
 namespace {
 
-Script Got;  // what the last Read read into
+Script Got;  // what the last Read read into, unless it was given a script of its own
 
-// Reads text as s.txt into Got: the message of a bad file, else the events as the recorder writes
-// them.
-std::string Read(const std::string& text, bool recording) {
-    Script* into = &Got;
+// Reads text as s.txt into *into: the message of a bad file, else the events as the recorder
+// writes them.
+std::string Read(const std::string& text, bool recording, Script* into = &Got) {
     FILE* f = text.empty() ? fopen("/dev/null", "r")
                            : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     char message[ScriptMessageSize] = "";
@@ -50,11 +50,18 @@ TEST(Script, ReadsEveryKindOfEvent) {
                        std::string(24, 'F') + "\n1 quit\n",
                    true),
               "1 quit\n");
-    EXPECT_EQ(Got.rules, 7);
+    auto other = std::make_unique<Script>();
+    EXPECT_EQ(Read("murko-recording 2\nseed 2\nticket T-_0\n1 quit\n", true, other.get()),
+              "1 quit\n");
+    EXPECT_STREQ(other->ticket, "T-_0");
+    EXPECT_NE(Read("murko-recording 2\nseed 3\n1 jump\n", true, other.get()), "");
+    EXPECT_EQ(other->ticket[0], 0) << "a bad file leaves no ticket behind";
+    EXPECT_EQ(Got.rules, 7) << "reads into other scripts leave this one as it was";
     ASSERT_EQ(Got.scoreCount, 2);
     EXPECT_EQ(Got.scores[0].score, -5);
     EXPECT_EQ(std::string(Got.scores[0].name, 12), "A" + std::string(11, '\0'));
     EXPECT_EQ(std::string(Got.scores[1].name, 12), std::string(12, '\xff'));
+    EXPECT_EQ(Got.ticket[0], 0);
 }
 
 TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
