@@ -113,8 +113,9 @@ static void ClearPictures() {
 // The defaults, overlaid by the table a recording started with, or else by the score file.
 void LoadScoreTable() {
     SetDefaultHighScores();
-    if (ScriptScoreCount == 0) return LoadHighScores();
-    memcpy(G.HighScoreTable, ScriptScores, sizeof ScriptScores[0] * size_t(ScriptScoreCount));
+    if (LoadedScript.scoreCount == 0) return LoadHighScores();
+    memcpy(G.HighScoreTable, LoadedScript.scores,
+           sizeof LoadedScript.scores[0] * size_t(LoadedScript.scoreCount));
 }
 
 void LoadResources() {

@@ -15,6 +15,7 @@ static bool ReplayOnly = false;  // drop host keys and taps while the script las
 static int64_t SwallowTextFrame =
     -2;                             // text typed by the key that ended a pause, before this frame
 static FILE* RecordFile = nullptr;  // where delivered events are written, or null
+static int ScriptNextEvent = 0;     // index of LoadedScript's next event to deliver
 
 // The frame a pump belongs to: the one just shown, or -1 before the first (FrameCountMax - 1 at
 // most, so it fits a script's frame number).
@@ -33,19 +34,20 @@ static void Record(const HostEvent& event) {
 }
 
 static bool ScriptEventDue() {
-    return ScriptNextEvent < ScriptEventCount && ScriptEvents[ScriptNextEvent].frame <= PumpFrame();
+    return ScriptNextEvent < LoadedScript.eventCount &&
+           LoadedScript.events[ScriptNextEvent].frame <= PumpFrame();
 }
 
 // Host events a replay lets through: only the window being closed.
 static bool HostEventWanted(const HostEvent& event) {
-    if (!ReplayOnly || ScriptNextEvent >= ScriptEventCount) return true;
+    if (!ReplayOnly || ScriptNextEvent >= LoadedScript.eventCount) return true;
     return event.type == HostEventQuit;
 }
 
 // A pause lets go of the held directions first, as the game would see them released (a replay's
 // directions are the recording's alone).
 static void ReleaseHeldButtons() {
-    if (ReplayOnly && ScriptNextEvent < ScriptEventCount) return;
+    if (ReplayOnly && ScriptNextEvent < LoadedScript.eventCount) return;
     const int32_t held[4] = {G.UpDown, G.DownDown, G.LeftDown, G.RightDown};
     for (int button = KeyUp; button <= KeyRight; button++) {
         if (!held[button]) continue;
@@ -101,7 +103,7 @@ static bool TakenByPause(HostEvent* event) {
 
 bool TakeInputEvent(HostEvent* event) {
     if (ScriptEventDue()) {
-        *event = HostEventFromScript(ScriptEvents[ScriptNextEvent++]);
+        *event = HostEventFromScript(LoadedScript.events[ScriptNextEvent++]);
         Record(*event);
         return true;
     }
@@ -120,9 +122,9 @@ bool TakeInputEvent(HostEvent* event) {
 void BeginScriptedInput(bool replay) {
     ReplayOnly = replay;
     ScriptNextEvent = 0;
-    while (ScriptNextEvent < ScriptEventCount &&
-           ScriptEvents[ScriptNextEvent].frame == StartUpFrame) {
-        HostEvent event = HostEventFromScript(ScriptEvents[ScriptNextEvent++]);
+    while (ScriptNextEvent < LoadedScript.eventCount &&
+           LoadedScript.events[ScriptNextEvent].frame == StartUpFrame) {
+        HostEvent event = HostEventFromScript(LoadedScript.events[ScriptNextEvent++]);
         Record(event);
         HandleInputEvent(event);
     }

@@ -9,17 +9,7 @@
 #include "core/globals.h"
 #include "core/typed_keys.h"
 
-ScriptEvent ScriptEvents[ScriptCapacity];  // the loaded script, in frame order
-int ScriptEventCount = 0;                  // events in ScriptEvents
-int ScriptNextEvent = 0;                   // index of the next event to deliver
-bool ScriptHasSeed = false;                // a recording was loaded
-uint32_t ScriptSeed = 0;                   // its seed
-uint8_t ScriptResume[ScriptResumeMax];     // the suspend file of the run a recording resumes
-size_t ScriptResumeSize = 0;               // its bytes; 0 when the recording starts at the menu
-int ScriptRules = 1;                       // the rules the loaded recording was played by
-HighScoreEntry ScriptScores[HighScoreEntries];  // the high-score table the recording started with
-int ScriptScoreCount = 0;                       // its entries; 0 when it carries none
-char ScriptTicket[NetTicketMax];                // its world table ticket; "" for none
+Script LoadedScript;  // the game's script or recording, in zeroed BSS until read
 
 static const char VersionWord[] = "murko-recording";  // first word of a recording
 constexpr int RecordingVersion = 2;  // the recording format this build writes (and 1 it reads)
@@ -35,15 +25,18 @@ static const struct {
 
 static const char ButtonChoice[] = "expected up, down, left, right or a";  // said after a bad key
 
-void ClearScript() {
-    ScriptEventCount = 0;
-    ScriptNextEvent = 0;
-    ScriptHasSeed = false;
-    ScriptSeed = 0;
-    ScriptResumeSize = 0;
-    ScriptRules = 1;
-    ScriptScoreCount = 0;
-    ScriptTicket[0] = 0;
+void ClearScript(Script* script) {
+    script->eventCount = 0;
+    script->hasSeed = false;
+    script->seed = 0;
+    script->rules = 1;
+    script->scoreCount = 0;
+    script->ticket[0] = 0;
+    script->resumeSize = 0;
+}
+
+int32_t LastEventFrame(const Script& script) {
+    return script.eventCount ? script.events[script.eventCount - 1].frame : StartUpFrame;
 }
 
 // Strict decimal: an optional '-', digits only, inside low..high.
@@ -66,6 +59,7 @@ static bool ParseInteger(const char* text, long long low, long long high, long l
 
 // Everything one line of text is worth while reading a file.
 struct LineReader {
+    Script* script;     // what the lines read so far hold
     const char* name;   // file name for messages
     int line;           // number of the current line, from 1
     char* message;      // where an error goes
@@ -118,24 +112,24 @@ static bool ParseVersionLine(LineReader* r, char** words, int count) {
 static bool ParseSeedLine(LineReader* r, char** words, int count) {
     long long seed = 0;
     if (!r->recording) return Fail(r, "a seed line belongs in a recording (play it with --play)");
-    if (ScriptHasSeed) return Fail(r, "a second seed line");
+    if (r->script->hasSeed) return Fail(r, "a second seed line");
     if (count != 2) return Fail(r, "the seed line is \"seed N\"");
     if (!ParseInteger(words[1], 0, 4294967295LL, &seed))
         return Fail(r, "bad seed \"%s\" (expected 0..4294967295)", words[1]);
-    ScriptHasSeed = true;
-    ScriptSeed = uint32_t(seed);
+    r->script->hasSeed = true;
+    r->script->seed = uint32_t(seed);
     return true;
 }
 
 // "rules N": the version of the game's rules the recording was played by, before its seed line.
 static bool ParseRulesLine(LineReader* r, char** words, int count) {
     long long rules = 0;
-    if (!r->recording || ScriptHasSeed || r->sawRules)
+    if (!r->recording || r->script->hasSeed || r->sawRules)
         return Fail(r, "one rules line belongs in a recording, before its seed line");
     if (count != 2 || !ParseInteger(words[1], 1, 65535, &rules))
         return Fail(r, "the rules line is \"rules N\" (N from 1 to 65535)");
     r->sawRules = true;
-    ScriptRules = int(rules);
+    r->script->rules = int(rules);
     return true;
 }
 
@@ -148,13 +142,14 @@ static int HexValue(char c) {
 // "score SCORE HEX": an entry of the table the run started with, after the seed line.
 static bool ParseScoreLine(LineReader* r, char** words, int count) {
     long long score = 0;
-    if (!r->recording || !ScriptHasSeed || ScriptEventCount || ScriptResumeSize)
+    Script& s = *r->script;
+    if (!r->recording || !s.hasSeed || s.eventCount || s.resumeSize)
         return Fail(r, "score lines belong in a recording, between its seed and resume lines");
-    if (ScriptScoreCount == HighScoreEntries)
+    if (s.scoreCount == HighScoreEntries)
         return Fail(r, "more than %d score lines", HighScoreEntries);
     size_t digits = count == 3 ? strlen(words[2]) : 0;
     if (!ParseInteger(count == 3 ? words[1] : "", -2147483648LL, 2147483647LL, &score) ||
-        digits < 2 || digits > 2 * sizeof ScriptScores[0].name || digits % 2)
+        digits < 2 || digits > 2 * sizeof s.scores[0].name || digits % 2)
         return Fail(r, "a score line is \"score SCORE HEX\" (a name of 1 to 12 bytes in hex)");
     HighScoreEntry entry = {{}, int32_t(score), 0};
     for (size_t i = 0; i < digits; i += 2) {
@@ -162,21 +157,21 @@ static bool ParseScoreLine(LineReader* r, char** words, int count) {
         if (high < 0 || low < 0) return Fail(r, "bad hex digits in the name \"%s\"", words[2]);
         entry.name[i / 2] = char(high * 16 + low);
     }
-    ScriptScores[ScriptScoreCount++] = entry;
+    s.scores[s.scoreCount++] = entry;
     return true;
 }
 
 // "ticket T": the world table's ticket of the run's seed, between the seed and the score lines.
 static bool ParseTicketLine(LineReader* r, char** words, int count) {
-    if (!r->recording || !ScriptHasSeed || ScriptScoreCount || ScriptEventCount ||
-        ScriptResumeSize || ScriptTicket[0])
+    Script& s = *r->script;
+    if (!r->recording || !s.hasSeed || s.scoreCount || s.eventCount || s.resumeSize || s.ticket[0])
         return Fail(r, "one ticket line belongs in a recording, after its seed line");
     size_t length = count == 2 ? strlen(words[1]) : 0;
-    if (length == 0 || length >= sizeof ScriptTicket ||
+    if (length == 0 || length >= sizeof s.ticket ||
         strspn(words[1], "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
             length)
         return Fail(r, "the ticket line is \"ticket T\" (T in URL-safe base 64)");
-    memcpy(ScriptTicket, words[1], length + 1);
+    memcpy(s.ticket, words[1], length + 1);
     return true;
 }
 
@@ -189,28 +184,31 @@ static int Base64Value(char c) {
     return at ? int(at - Base64Digits) : -1;
 }
 
-// One group of four digits ('=' pads the last) to up to three bytes of ScriptResume.
-static bool TakeBase64Group(const char* group) {
+// One group of four digits ('=' pads the last) to up to three bytes of the script's resume.
+static bool TakeBase64Group(const char* group, Script* script) {
     int v[4], bytes = 3;
     for (int i = 0; i < 4; i++) {
         v[i] = group[i] == '=' && i >= 2 ? 0 : Base64Value(group[i]);
         if (group[i] == '=' && i >= 2) bytes = bytes < i - 1 ? bytes : i - 1;
         if (v[i] < 0) return false;
     }
-    if (ScriptResumeSize + size_t(bytes) > ScriptResumeMax) return false;
+    if (script->resumeSize + size_t(bytes) > ScriptResumeMax) return false;
     uint32_t all = uint32_t(v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3]);
-    for (int i = 0; i < bytes; i++) ScriptResume[ScriptResumeSize++] = uint8_t(all >> (16 - 8 * i));
+    for (int i = 0; i < bytes; i++)
+        script->resume[script->resumeSize++] = uint8_t(all >> (16 - 8 * i));
     return true;
 }
 
 // "resume DIGITS": base-64 bytes of the suspend file of the run the recording starts from.
 static bool ParseResumeLine(LineReader* r, char** words, int count) {
-    if (!r->recording || !ScriptHasSeed || r->lastFrame != StartUpFrame || ScriptEventCount)
+    const Script& s = *r->script;
+    if (!r->recording || !s.hasSeed || r->lastFrame != StartUpFrame || s.eventCount)
         return Fail(r, "resume lines belong in a recording, after its seed line");
     size_t length = count == 2 ? strlen(words[1]) : 0;
     if (length == 0 || length % 4) return Fail(r, "a resume line is \"resume DIGITS\"");
     for (size_t at = 0; at < length; at += 4)
-        if (!TakeBase64Group(words[1] + at)) return Fail(r, "bad or too many resume digits");
+        if (!TakeBase64Group(words[1] + at, r->script))
+            return Fail(r, "bad or too many resume digits");
     return true;
 }
 
@@ -262,7 +260,7 @@ static bool ParseEventLine(LineReader* r, char** words, int count) {
     if (frame < r->lastFrame)
         return Fail(r, "frame %lld comes after frame %d (events must be in frame order)", frame,
                     r->lastFrame);
-    if (r->recording && !ScriptHasSeed) return Fail(r, "an event before the seed line");
+    if (r->recording && !r->script->hasSeed) return Fail(r, "an event before the seed line");
     if (count < 2) return Fail(r, "missing event after the frame number");
     ScriptEvent e = {int32_t(frame), HostEventNone, 0, 0, 0, 0};
     const char* what = words[1];
@@ -281,9 +279,10 @@ static bool ParseEventLine(LineReader* r, char** words, int count) {
     } else {
         return Fail(r, "unknown event \"%s\" (expected down, up, tap, type, quit or mute)", what);
     }
-    if (ScriptEventCount == ScriptCapacity)
+    Script& s = *r->script;
+    if (s.eventCount == ScriptCapacity)
         return Fail(r, "too many events (at most %d)", ScriptCapacity);
-    ScriptEvents[ScriptEventCount++] = e;
+    s.events[s.eventCount++] = e;
     r->lastFrame = e.frame;
     return true;
 }
@@ -339,10 +338,11 @@ static bool FailLine(LineReader* r, LineProblem problem) {
     return Fail(r, "the file is larger than %ld bytes", ScriptBytesMax);
 }
 
-bool ReadScript(FILE* f, const char* name, bool recording, char* message, int messageSize) {
-    ClearScript();
-    LineReader r = {name,  0,     message,      messageSize,   recording,
-                    false, false, StartUpFrame, ScriptBytesMax};
+bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* message,
+                int messageSize) {
+    ClearScript(out);
+    LineReader r = {out,       name,  0,     message,      messageSize,
+                    recording, false, false, StartUpFrame, ScriptBytesMax};
     char text[ScriptLineMax + 1];
     LineProblem problem = LineFine;
     int got = 0;
@@ -357,19 +357,19 @@ bool ReadScript(FILE* f, const char* name, bool recording, char* message, int me
         ok = Fail(&r, "empty file (a recording begins with \"%s %d\")", VersionWord,
                   RecordingVersion);
     }
-    if (ok && recording && !ScriptHasSeed) ok = Fail(&r, "the recording has no seed line");
-    if (!ok) ClearScript();
+    if (ok && recording && !out->hasSeed) ok = Fail(&r, "the recording has no seed line");
+    if (!ok) ClearScript(out);
     return ok;
 }
 
-bool LoadScriptFile(const char* path, bool recording, char* message, int messageSize) {
-    ClearScript();
+bool LoadScriptFile(const char* path, bool recording, Script* out, char* message, int messageSize) {
+    ClearScript(out);
     FILE* f = OpenForReading(path);
     if (!f) {
         snprintf(message, size_t(messageSize), "%s: cannot read it: %s", path, ReadFailure(errno));
         return false;
     }
-    bool ok = ReadScript(f, path, recording, message, messageSize);
+    bool ok = ReadScript(f, path, recording, out, message, messageSize);
     fclose(f);
     return ok;
 }

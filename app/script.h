@@ -39,6 +39,7 @@ constexpr int RulesVersion =
     1;  // the game's rules: raised by any change of behaviour a replay sees
 constexpr int ScriptMessageSize = 512;        // room for one error message
 constexpr size_t RecordingSentMax = 1 << 20;  // the largest recording the world table takes
+constexpr size_t ScriptResumeMax = 1 << 20;   // bytes the resume lines may carry
 
 // One scripted event.
 struct ScriptEvent {
@@ -50,32 +51,41 @@ struct ScriptEvent {
                          // not built at start-up)
 };
 
-extern ScriptEvent ScriptEvents[ScriptCapacity];  // the loaded script, in frame order
-extern int ScriptEventCount;                      // events in ScriptEvents
-extern int ScriptNextEvent;                       // index of the next event to deliver
-extern bool ScriptHasSeed;                     // a recording was loaded: ScriptSeed holds its seed
-extern uint32_t ScriptSeed;                    // the seed line of the loaded recording
-constexpr size_t ScriptResumeMax = 1 << 20;    // bytes the resume lines may carry
-extern uint8_t ScriptResume[ScriptResumeMax];  // the suspend file a recording resumes
-extern size_t ScriptResumeSize;                // its bytes, 0 for none
-extern int ScriptRules;                        // the rules the loaded recording was played by
-extern HighScoreEntry ScriptScores[HighScoreEntries];  // the table the recording started with
-extern int ScriptScoreCount;                           // its entries; 0: the score file's table
-extern char ScriptTicket[NetTicketMax];                // its ticket line's ticket; "" for none
+// A script or recording as read: its events and what a recording's lines before them say. No
+// field has a default (a few MB, zeroed BSS for the game's own): ClearScript makes one empty.
+struct Script {
+    ScriptEvent events[ScriptCapacity];       // in frame order
+    int eventCount;                           // events in events
+    bool hasSeed;                             // a recording was read: seed holds its seed
+    uint32_t seed;                            // its seed line
+    int rules;                                // the rules it was played by
+    HighScoreEntry scores[HighScoreEntries];  // the table it started with, best first
+    int scoreCount;                           // its entries; 0: the score file's table
+    char ticket[NetTicketMax];                // its ticket line's ticket; "" for none
+    uint8_t resume[ScriptResumeMax];          // the suspend file it resumes
+    size_t resumeSize;                        // its bytes, 0 for none
+};
 
-void ClearScript();  // forgets any loaded script
+extern Script LoadedScript;  // the game's script or recording (--input, --play, --send)
+
+void ClearScript(Script* script);  // no events, no seed, rules 1, no scores, ticket nor resume
+
+// The frame of a script's last event; StartUpFrame when it has none.
+int32_t LastEventFrame(const Script& script);
 
 // The frames a replay runs to see a recording's last event (of frame last) take effect.
 constexpr int64_t FramesToSee(int64_t last) { return last + 2; }
 
-// Reads a script (recording = false) or a recording (recording = true) from f into the
-// ScriptEvents table, stopping at the first bad line. On failure the table is cleared, message
-// holds one line "NAME:LINE: what is wrong" and the result is false.
-bool ReadScript(FILE* f, const char* name, bool recording, char* message, int messageSize);
+// Reads a script (recording = false) or a recording (recording = true) from f into *out,
+// stopping at the first bad line. On failure *out is cleared, message holds one line
+// "NAME:LINE: what is wrong" and the result is false. It keeps nothing of its own: reads into
+// different scripts may run at once.
+bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* message,
+                int messageSize);
 
-// Opens and reads a script or recording file; message as ReadScript (also when it cannot be
-// opened).
-bool LoadScriptFile(const char* path, bool recording, char* message, int messageSize);
+// Opens and reads a script or recording file into *out; message as ReadScript (also when it
+// cannot be opened).
+bool LoadScriptFile(const char* path, bool recording, Script* out, char* message, int messageSize);
 
 // The host event a scripted event stands for, with the key codes of KeyList.
 HostEvent HostEventFromScript(const ScriptEvent& event);

@@ -41,27 +41,27 @@ static FILE* NamesFile = nullptr;   // --entered-names: a line for each name ent
 // Reads --input or --play; false (after a message) stops the program.
 static bool LoadInputScript() {
     char message[ScriptMessageSize];
-    ClearScript();
+    ClearScript(&LoadedScript);
     const std::string& script = Options.playFile.empty() ? Options.inputFile : Options.playFile;
-    if (!script.empty() &&
-        !LoadScriptFile(script.c_str(), !Options.playFile.empty(), message, sizeof message)) {
+    if (!script.empty() && !LoadScriptFile(script.c_str(), !Options.playFile.empty(), &LoadedScript,
+                                           message, sizeof message)) {
         fprintf(stderr, "murko: %s\n", message);
         return false;
     }
-    if (ScriptRules != RulesVersion) {
+    if (LoadedScript.rules != RulesVersion) {
         fprintf(stderr, "murko: %s was played by rules %d; this build plays rules %d\n",
-                Options.playFile.c_str(), ScriptRules, RulesVersion);
+                Options.playFile.c_str(), LoadedScript.rules, RulesVersion);
         return false;
     }
-    if (ScriptHasSeed) {
+    if (LoadedScript.hasSeed) {
         Options.haveSeed = true;
-        Options.seed = ScriptSeed;
+        Options.seed = LoadedScript.seed;
     }
     if (Options.frames == FramesAtEnd)
-        Options.frames = long(FramesToSee(
-            ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : StartUpFrame));
+        Options.frames = long(FramesToSee(LastEventFrame(LoadedScript)));
     const char* why = nullptr;
-    if (ScriptResumeSize && !CheckRunBytes(ScriptResume, ScriptResumeSize, &why)) {
+    if (LoadedScript.resumeSize &&
+        !CheckRunBytes(LoadedScript.resume, LoadedScript.resumeSize, &why)) {
         fprintf(stderr, "murko: %s: the run it resumes cannot be taken up: %s\n",
                 Options.playFile.c_str(), why);
         return false;
@@ -75,7 +75,7 @@ static bool LoadInputScript() {
 static void FindSuspendedRun() {
     SuspendPath.clear();
     SuspendOnDisk = false;
-    if (Options.noResume || ScriptResumeSize) return;
+    if (Options.noResume || LoadedScript.resumeSize) return;
     if (!Options.resumeFile.empty())
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())

@@ -340,11 +340,11 @@ int SendRecordingFile() {
         fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
         return 1;
     }
-    if (!LoadScriptFile(path, true, message, sizeof message)) {
+    if (!LoadScriptFile(path, true, &LoadedScript, message, sizeof message)) {
         fprintf(stderr, "murko: %s\n", message);
         return 2;
     }
-    std::string ticket = Options.ticket.empty() ? ScriptTicket : Options.ticket;
+    std::string ticket = Options.ticket.empty() ? LoadedScript.ticket : Options.ticket;
     std::string text;
     FILE* file = OpenForReading(path);
     if (file) {

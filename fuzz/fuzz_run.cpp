@@ -17,11 +17,12 @@ constexpr int AfterLastEvent = 30;  // frames run after the last event
 // Four bytes an event: frames to wait (low 3 bits) and kind (tap, key down, key up, typed key),
 // then the position, the button or the typed code.
 static void DecodeEvents(const uint8_t* data, size_t size) {
-    ClearScript();
+    Script& script = LoadedScript;
+    ClearScript(&script);
     int32_t frame = 0;
-    for (size_t i = 0; i + 4 <= size && ScriptEventCount < ScriptCapacity; i += 4) {
+    for (size_t i = 0; i + 4 <= size && script.eventCount < ScriptCapacity; i += 4) {
         frame += data[i] & 7;
-        ScriptEvent& e = ScriptEvents[ScriptEventCount++];
+        ScriptEvent& e = script.events[script.eventCount++];
         e = ScriptEvent{frame, HostEventPenDown, 0, 0, 0, 0};
         int kind = (data[i] >> 3) % 4;
         if (kind == 3) {
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RestartRun(data[0] | data[1] << 8);
     DecodeEvents(data + 2, size - 2);
     BeginScriptedInput(true);
-    uint32_t last = ScriptEventCount ? uint32_t(ScriptEvents[ScriptEventCount - 1].frame) : 0;
+    uint32_t last = LoadedScript.eventCount ? uint32_t(LastEventFrame(LoadedScript)) : 0;
     uint32_t frames = last + AfterLastEvent < MaxFrames ? last + AfterLastEvent : MaxFrames;
     for (bool going = true; going && G.FrameCount < frames;) {
         going = RunOneFrame();

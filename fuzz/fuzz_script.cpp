@@ -1,6 +1,7 @@
 // Fuzz target: input scripts and recordings, read and then written back.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "app/script.h"
 
@@ -9,15 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool recording = data[0] & 1;
     FILE* f = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
     if (!f) return 0;
+    static const auto script = std::make_unique<Script>();  // each input is read into it afresh
     char message[ScriptMessageSize];
-    bool ok = ReadScript(f, "fuzz", recording, message, sizeof message);
+    bool ok = ReadScript(f, "fuzz", recording, script.get(), message, sizeof message);
     fclose(f);
     if (!ok) return 0;
     FILE* sink = fopen("/dev/null", "w");
-    for (int i = 0; i < ScriptEventCount; i++) {
-        HostEvent event = HostEventFromScript(ScriptEvents[i]);
+    for (int i = 0; i < script->eventCount; i++) {
+        HostEvent event = HostEventFromScript(script->events[i]);
         ScriptEvent again;
-        if (ScriptEventFromHost(event, ScriptEvents[i].frame, &again))
+        if (ScriptEventFromHost(event, script->events[i].frame, &again))
             WriteScriptEvent(sink, again);
     }
     fclose(sink);

@@ -6,6 +6,7 @@
 // invariants are checked after every frame, and the recording must read back.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,12 @@ static void PlayOn(uint32_t seed, const uint8_t* bytes, size_t size) {
     RecordInputTo(nullptr);
     fclose(record);
     AllowPause(false);
+    static const auto script = std::make_unique<Script>();  // the recording read back
     char message[ScriptMessageSize];
-    const bool read = LoadScriptFile(recording.c_str(), true, message, sizeof message);
+    const bool read =
+        LoadScriptFile(recording.c_str(), true, script.get(), message, sizeof message);
     if (!read) fprintf(stderr, "invariant broken: %s\n", message);
     MURKO_REQUIRE(read);
-    ClearScript();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

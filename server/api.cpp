@@ -18,8 +18,6 @@ constexpr char RetryDatabase[] = "5";  // ... when the database is away
 constexpr char RetryReplay[] = "1";    // ... when a replay was stopped from outside
 constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
 
-static std::mutex ScriptMutex;  // the game's script reader keeps its events in one table
-
 // --- Answers ---
 
 static std::string Dump(const Json& json) {
@@ -127,16 +125,14 @@ struct RecordingFacts {
 };
 
 static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::string* message) {
-    std::lock_guard<std::mutex> lock(ScriptMutex);
+    auto script = std::make_unique<Script>();  // a few MB: on the heap, one for each request
     FILE* f = fmemopen(const_cast<char*>(body.data()), body.size(), "r");
     char text[ScriptMessageSize] = "";
-    bool ok = f && ReadScript(f, "recording", true, text, sizeof text);
+    bool ok = f && ReadScript(f, "recording", true, script.get(), text, sizeof text);
     if (f) fclose(f);
     *message = f ? text : "cannot read the body";
     if (!ok) return false;
-    *facts = {ScriptSeed, ScriptRules, ScriptResumeSize > 0,
-              ScriptEventCount ? ScriptEvents[ScriptEventCount - 1].frame : -1};
-    ClearScript();
+    *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script)};
     return true;
 }
 

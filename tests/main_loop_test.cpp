@@ -54,7 +54,7 @@ struct LoopCase {
 void ResetLoop(uint32_t start) {
     HostUse(&FakeClock);
     Options = LaunchOptions{};
-    ClearScript();
+    ClearScript(&LoadedScript);
     G.QuitRequested = 0;
     G.FrameCount = 0;
     G.DisplayBpp = 16;

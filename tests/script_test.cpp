@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -11,17 +12,20 @@
 
 namespace {
 
-// Reads text as s.txt: the message of a bad file, else the events as the recorder writes them.
-std::string Read(const std::string& text, bool recording) {
+Script Got;  // what the last Read read into, unless it was given a script of its own
+
+// Reads text as s.txt into *into: the message of a bad file, else the events as the recorder
+// writes them.
+std::string Read(const std::string& text, bool recording, Script* into = &Got) {
     FILE* f = text.empty() ? fopen("/dev/null", "r")
                            : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     char message[ScriptMessageSize] = "";
     char* events = nullptr;
-    bool ok = ReadScript(f, "s.txt", recording, message, sizeof message);
+    bool ok = ReadScript(f, "s.txt", recording, into, message, sizeof message);
     size_t size = 0;
     fclose(f);
     f = open_memstream(&events, &size);
-    for (int i = 0; i < ScriptEventCount; i++) WriteScriptEvent(f, ScriptEvents[i]);
+    for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(f, into->events[i]);
     fclose(f);
     std::string written(events, size);
     free(events);
@@ -39,18 +43,25 @@ TEST(Script, ReadsEveryKindOfEvent) {
               "1 type 8  # Backspace\n1 type 32  #  \n2 type 126  # ~\n");
     EXPECT_EQ(Read("murko-recording 1\n# notes\nseed 4294967295\n5 tap 1 2\n", true),
               "5 tap 1 2\n");
-    EXPECT_TRUE(ScriptHasSeed);
-    EXPECT_EQ(ScriptSeed, 4294967295u);
-    EXPECT_EQ(ScriptRules, 1) << "a recording without a rules line was played by the first rules";
+    EXPECT_TRUE(Got.hasSeed);
+    EXPECT_EQ(Got.seed, 4294967295u);
+    EXPECT_EQ(Got.rules, 1) << "a recording without a rules line was played by the first rules";
     EXPECT_EQ(Read("murko-recording 2\nrules 7\nseed 1\nscore -5 41\nscore 9 " +
                        std::string(24, 'F') + "\n1 quit\n",
                    true),
               "1 quit\n");
-    EXPECT_EQ(ScriptRules, 7);
-    ASSERT_EQ(ScriptScoreCount, 2);
-    EXPECT_EQ(ScriptScores[0].score, -5);
-    EXPECT_EQ(std::string(ScriptScores[0].name, 12), "A" + std::string(11, '\0'));
-    EXPECT_EQ(std::string(ScriptScores[1].name, 12), std::string(12, '\xff'));
+    auto other = std::make_unique<Script>();
+    EXPECT_EQ(Read("murko-recording 2\nseed 2\nticket T-_0\n1 quit\n", true, other.get()),
+              "1 quit\n");
+    EXPECT_STREQ(other->ticket, "T-_0");
+    EXPECT_NE(Read("murko-recording 2\nseed 3\n1 jump\n", true, other.get()), "");
+    EXPECT_EQ(other->ticket[0], 0) << "a bad file leaves no ticket behind";
+    EXPECT_EQ(Got.rules, 7) << "reads into other scripts leave this one as it was";
+    ASSERT_EQ(Got.scoreCount, 2);
+    EXPECT_EQ(Got.scores[0].score, -5);
+    EXPECT_EQ(std::string(Got.scores[0].name, 12), "A" + std::string(11, '\0'));
+    EXPECT_EQ(std::string(Got.scores[1].name, 12), std::string(12, '\xff'));
+    EXPECT_EQ(Got.ticket[0], 0);
 }
 
 TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
@@ -92,8 +103,8 @@ TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
     };
     for (const auto& [recording, text, message] : cases) {
         EXPECT_EQ(Read(text, recording).rfind("s.txt:" + message, 0), 0u) << text.substr(0, 40);
-        EXPECT_EQ(ScriptEventCount, 0) << "a bad file leaves nothing behind";
-        EXPECT_FALSE(ScriptHasSeed) << "a bad file leaves nothing behind";
+        EXPECT_EQ(Got.eventCount, 0) << "a bad file leaves nothing behind";
+        EXPECT_FALSE(Got.hasSeed) << "a bad file leaves nothing behind";
     }
 }
 
@@ -112,7 +123,7 @@ TEST(Script, ReadingStopsAtTheFirstBadByte) {
     for (auto c : cases) {
         FILE* f = fmemopen(c.text.data(), c.text.size(), "r");
         char message[ScriptMessageSize] = "";
-        EXPECT_FALSE(ReadScript(f, "s.txt", false, message, sizeof message));
+        EXPECT_FALSE(ReadScript(f, "s.txt", false, &Got, message, sizeof message));
         EXPECT_EQ(ftell(f), c.stop) << message;
         EXPECT_NE(strstr(message, c.message), nullptr) << message;
         fclose(f);
