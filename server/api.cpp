@@ -4,7 +4,7 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <mutex>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
