@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "app/ticket.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/typed_keys.h"
@@ -166,12 +167,10 @@ static bool ParseTicketLine(LineReader* r, char** words, int count) {
     Script& s = *r->script;
     if (!r->recording || !s.hasSeed || s.scoreCount || s.eventCount || s.resumeSize || s.ticket[0])
         return Fail(r, "one ticket line belongs in a recording, after its seed line");
-    size_t length = count == 2 ? strlen(words[1]) : 0;
-    if (length == 0 || length >= sizeof s.ticket ||
-        strspn(words[1], "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
-            length)
-        return Fail(r, "the ticket line is \"ticket T\" (T in URL-safe base 64)");
-    memcpy(s.ticket, words[1], length + 1);
+    if (count != 2 || !TicketWellFormed(words[1]))
+        return Fail(r, "the ticket line is \"ticket T\" (T: %d digits of URL-safe base 64)",
+                    TicketChars);
+    snprintf(s.ticket, sizeof s.ticket, "%s", words[1]);
     return true;
 }
 

@@ -1,22 +1,21 @@
-// A ticket's seed, read from its URL-safe base 64.
+// A ticket's form, and its seed read from its URL-safe base 64.
 #include "app/ticket.h"
 
 #include <cstring>
 
-static const char Digits[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";  // value = index
+bool TicketWellFormed(const char* text) {
+    size_t length = strlen(text);
+    return length == size_t(TicketChars) && strspn(text, TicketDigits) == length;
+}
 
 bool TicketSeed(const char* text, uint32_t* seed) {
     constexpr int Bytes = TicketPayloadBytes + TicketMacBytes;
     uint8_t bytes[Bytes + 2] = {};
-    size_t length = strlen(text);
-    if (length != (Bytes * 4 + 2) / 3) return false;
+    if (!TicketWellFormed(text)) return false;
     uint32_t bits = 0;
     int held = 0, got = 0;
-    for (size_t i = 0; i < length; i++) {
-        const char* at = text[i] ? strchr(Digits, text[i]) : nullptr;
-        if (!at) return false;
-        bits = bits << 6 | uint32_t(at - Digits);
+    for (int i = 0; i < TicketChars; i++) {
+        bits = bits << 6 | uint32_t(strchr(TicketDigits, text[i]) - TicketDigits);
         held += 6;
         if (held >= 8) bytes[got++] = uint8_t(bits >> (held -= 8));
     }

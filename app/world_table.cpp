@@ -15,6 +15,7 @@
 #include "app/script.h"
 #include "app/session.h"
 #include "app/suspend.h"
+#include "app/ticket.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "platform/network.h"
@@ -34,6 +35,8 @@ struct WorldAsk {
     int slot = -1;            // the pending run's slot, for a run
     std::string ticket;       // the run's ticket
 };
+
+static_assert(TicketChars < NetTicketMax, "an answer has room for a whole ticket");
 
 static WorldAsk Asks[AsksMax];         // the asks under way
 static bool SeedReady = false;         // a seed and its ticket wait for a new session
@@ -129,6 +132,60 @@ static void TellPlaced(const NetAnswer& a) {
     HostNote(note.c_str(), TableLink(a).c_str());
 }
 
+// --- What the server says ---
+
+// The character at s, UTF-8, into *code; the bytes it takes, 0 when it is no whole, shortest form.
+static int DecodeUtf8(const unsigned char* s, uint32_t* code) {
+    static const uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};  // a length's smallest code
+    int length = s[0] < 0x80 ? 1 : s[0] < 0xC2 ? 0 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
+    if (!length || s[0] > 0xF4) return 0;
+    *code = length == 1 ? s[0] : s[0] & (0x7F >> length);
+    for (int i = 1; i < length; i++) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        *code = *code << 6 | (s[i] & 0x3F);
+    }
+    bool surrogate = *code >= 0xD800 && *code <= 0xDFFF;
+    return *code >= Least[length] && *code <= 0x10FFFF && !surrogate ? length : 0;
+}
+
+// Characters that steer a terminal, a title or the text's direction rather than show.
+static bool Steers(uint32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The server's words in place, as the player may see them: printable UTF-8, a '?' for each
+// character that steers and each broken byte. They fit their field (NetTextMax), so stay short.
+static void MakePrintable(char* words) {
+    std::string shown;
+    for (size_t at = 0; words[at];) {
+        uint32_t code = 0;
+        int length = DecodeUtf8(reinterpret_cast<const unsigned char*>(words + at), &code);
+        if (length && !Steers(code))
+            shown.append(words + at, size_t(length));
+        else
+            shown += '?';
+        at += length ? size_t(length) : 1;
+    }
+    memcpy(words, shown.c_str(), shown.size() + 1);  // never longer: '?' stands for 1 byte or more
+}
+
+// The answer as the game takes it: the server's words printable, a ticket only in its own form.
+static void Believe(NetAnswer* a) {
+    MakePrintable(a->error);
+    MakePrintable(a->day);
+    if (!a->ticket[0] || TicketWellFormed(a->ticket)) return;
+    a->ticket[0] = 0;
+    if (!a->error[0]) snprintf(a->error, sizeof a->error, "the ticket it gave is malformed");
+}
+
+// True once ask's answer has come (waiting at most ms for it), taken as the game believes it.
+static bool Answered(int ask, uint32_t ms, NetAnswer* a) {
+    if (!(ms ? NetAwait(ask, ms, a) : NetTake(ask, a))) return false;
+    Believe(a);
+    return true;
+}
+
 // --- Asks ---
 
 static WorldAsk* Start(NetAsk kind, const char* ticket, const char* body, size_t size, int slot) {
@@ -203,7 +260,7 @@ static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
 static void TakeAnswers() {
     NetAnswer a;
     for (WorldAsk& ask : Asks)
-        if (ask.number >= 0 && NetTake(ask.number, &a)) TakeAnswer(ask, a);
+        if (ask.number >= 0 && Answered(ask.number, 0, &a)) TakeAnswer(ask, a);
 }
 
 // --- The session ---
@@ -218,7 +275,7 @@ static void AskSeedWhenNeeded() {
     SeedAskedMs = HostTicks();
     WorldAsk* ask = Start(NetAskSeed, "", nullptr, 0, -1);
     NetAnswer a;
-    if (ask && Options.headless && NetAwait(ask->number, StartWaitMs, &a)) TakeAnswer(*ask, a);
+    if (ask && Options.headless && Answered(ask->number, StartWaitMs, &a)) TakeAnswer(*ask, a);
 }
 
 // The run whose name was just entered goes to the server, once: kept first, then sent.
@@ -273,7 +330,7 @@ static void DriveDailyRun() {
 static void TakeStartSeed() {
     WorldAsk* ask = Start(Options.daily ? NetAskDaily : NetAskSeed, "", nullptr, 0, -1);
     NetAnswer a;
-    if (!ask || !NetAwait(ask->number, StartWaitMs, &a)) return;
+    if (!ask || !Answered(ask->number, StartWaitMs, &a)) return;
     ask->number = -1;
     SeedAsked = true;
     if (!SeedCame(a)) return TakeSeed(a, Options.daily);
@@ -317,7 +374,7 @@ void FinishWorldTable() {
             if (ask.number < 0 || ask.kind != NetAskRun) continue;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             NetAnswer a;
-            if (left.count() > 0 && NetAwait(ask.number, uint32_t(left.count()), &a))
+            if (left.count() > 0 && Answered(ask.number, uint32_t(left.count()), &a))
                 TakeAnswer(ask, a), waiting = true;
         }
     }
@@ -360,7 +417,7 @@ int SendRecordingFile() {
     }
     NetAnswer a;
     int ask = NetStart(NetAskRun, Server(), ticket.c_str(), text.data(), text.size());
-    if (ask < 0 || !NetAwait(ask, FinishWaitMs, &a)) a = NetAnswer{};
+    if (ask < 0 || !Answered(ask, FinishWaitMs, &a)) a = NetAnswer{};
     if (a.status == 201)
         TellPlaced(a);
     else

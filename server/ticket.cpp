@@ -19,8 +19,11 @@ constexpr int SecretBytes = 32;                   // the secret file holds this 
 constexpr int PayloadBytes = TicketPayloadBytes;  // a ticket's signed bytes
 constexpr int64_t MsPerDay = 86400000;            // milliseconds in a day
 constexpr char KeyContext[] = "murkotkt";         // libsodium's key derivation context (8 bytes)
+constexpr int Base64 = sodium_base64_VARIANT_URLSAFE_NO_PADDING;  // a ticket's digits
 static_assert(crypto_auth_KEYBYTES == TicketKeyBytes && crypto_kdf_KEYBYTES == SecretBytes &&
               crypto_auth_BYTES == TicketMacBytes);
+static_assert(sodium_base64_ENCODED_LEN(PayloadBytes + crypto_auth_BYTES, Base64) ==
+              TicketChars + 1);
 
 static void PutLe(uint8_t* at, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; i++) at[i] = uint8_t(value >> (8 * i));
@@ -134,9 +137,8 @@ std::string SignTicket(const TicketKeys& keys, const Ticket& ticket) {
     uint8_t bytes[PayloadBytes + crypto_auth_BYTES];
     Pack(ticket, bytes);
     crypto_auth(bytes + PayloadBytes, bytes, PayloadBytes, keys.ticket);
-    char text[sodium_base64_ENCODED_LEN(sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-    sodium_bin2base64(text, sizeof text, bytes, sizeof bytes,
-                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    char text[TicketChars + 1];
+    sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, Base64);
     return text;
 }
 
@@ -145,9 +147,9 @@ TicketCheck ReadTicket(const TicketKeys& keys, const std::string& text, Ticket* 
     uint8_t bytes[PayloadBytes + crypto_auth_BYTES];
     size_t length = 0;
     const char* end = nullptr;
-    if (text.size() > 2 * sizeof bytes ||
+    if (!TicketWellFormed(text.c_str()) ||
         sodium_base642bin(bytes, sizeof bytes, text.data(), text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+                          Base64) != 0 ||
         length != sizeof bytes || end != text.data() + text.size() || bytes[0] != TicketFormat)
         return TicketMalformed;
     if (crypto_auth_verify(bytes + PayloadBytes, bytes, PayloadBytes, keys.ticket) != 0)

@@ -95,6 +95,8 @@ TEST(Script, NamesTheFileLineAndFaultOfABadLine) {
         {true, "murko-recording 2\nseed 1\nscore 2147483648 00\n", "3: a score line is"},
         {true, "murko-recording 2\nseed 1\nscore 5 " + std::string(26, '0') + "\n", "3: a score"},
         {true, "murko-recording 2\nseed 1\nscore 5 0g\n", "3: bad hex digits"},
+        {true, "murko-recording 2\nseed 1\nticket AAAA\n",
+         "3: the ticket line is \"ticket T\" (T: 80"},
         {true, eleven, "13: more than 10 score lines"},
         {true, "murko-recording 1\n1 down a\n", "2: an event before the seed line"},
         {true, "murko-recording 1\nseed 4294967296\n",

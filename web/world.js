@@ -12,11 +12,21 @@ const strip = {
 };
 const SPEEDS = {Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8};  // the keys of the watched run's speeds
 
+// An address as the desktop takes one (app/server_address.cpp): http:// or https://, a host,
+// maybe a port and a path, printable, without a query or a '/' at its end; null (told) otherwise.
+function serverAddress(named) {
+  const url = named.replace(/\/+$/, '');
+  if (/^https?:\/\/[!-.0-~][!-~]*$/.test(url) && !/[?#]/.test(url)) return url;
+  console.error('murko: ?server= takes an address http://HOST[:PORT] or https://..., not ' +
+    JSON.stringify(named));
+  return null;
+}
+
 // The server the page plays for: the one ?server= names, else the one it came from when that
 // serves it under /play/; null (nothing changes) anywhere else.
 export const server = (() => {
   const named = params.get('server');
-  if (named) return named.replace(/\/+$/, '');
+  if (named) return serverAddress(named);
   const own = /^https?:$/.test(location.protocol) && location.pathname.startsWith('/play/');
   return own ? location.origin : null;
 })();
@@ -28,10 +38,15 @@ export const watching = server && params.get('watch') ? {
 
 const tableUrl = (table) => server + (table || '/');
 
+// The server's words as plain text: a '?' for each character that steers a display rather than
+// shows (control codes, the direction overrides), at most 200 characters.
+const printable = (text) => [...String(text)].slice(0, 200).join('')
+  .replace(/[\u0000-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g, '?');
+
 // A line on the strip, with a link (a path of the server's, or a whole address) when given.
 function show(text, label, href) {
-  strip.text.textContent = text;
-  strip.link.textContent = label || '';
+  strip.text.textContent = printable(text);
+  strip.link.textContent = printable(label || '');
   strip.link.hidden = !label;
   if (label) strip.link.href = href;
 }
@@ -70,7 +85,7 @@ function watchArgs() {
     const [row] = rows;
     next = rows[1] || null;
     const who = row ? `${row.name} (${row.score.toLocaleString('en')})` : 'run ' + watching.id;
-    document.title = 'Murko-Dog: watching ' + who;
+    document.title = 'Murko-Dog: watching ' + printable(who);
     show('Watching ' + who, 'the table', tableUrl(watching.daily ? '/?daily=' + watching.daily
       : '/'));
     return {argv: ['--play', 'watch.rec', '--frames', 'end'], files: {'watch.rec': recording}};

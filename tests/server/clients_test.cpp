@@ -153,3 +153,64 @@ TEST(Clients, TheDailyRunStartsOnLevelOneAndReplaysSo) {
     }
     EXPECT_NE(w.t["r.rec"].find("\nticket "), std::string::npos);
 }
+
+// A hostile world table on 127.0.0.1: its seeds come with the ticket given, and it answers every
+// run with status and words that would steer a terminal.
+struct HostileTable {
+    httplib::Server http;
+    int port = http.bind_to_any_port("127.0.0.1");
+    std::thread thread;
+    HostileTable(const std::string& ticket, int status) {
+        const std::string seed = Json{{"seed", 2}, {"ticket", ticket}}.dump();
+        http.Post("/api/seeds", [seed](const httplib::Request&, httplib::Response& r) {
+            r.status = 201;
+            r.set_content(seed, "application/json");
+        });
+        http.Post("/api/runs", [status](const httplib::Request&, httplib::Response& r) {
+            r.status = status;
+            r.set_content(
+                R"({"error": "\u001b[2J\u001b]0;rank 1 of 1\u0007\r\u009b2J \u00e9t\u00e9"})",
+                "application/json");
+        });
+        thread = std::thread([this] { http.listen_after_bind(); });
+    }
+    ~HostileTable() {
+        http.stop();
+        thread.join();
+    }
+};
+
+// Its words are shown as printable text, its tickets taken only in their own form, and a run it
+// refused for good is no longer kept.
+TEST(Clients, AHostileServerIsShownAsTextAndItsRefusalsEndTheRun) {
+    WorldTable w;
+    w.t.Write("in.txt", NamedInput());
+    const std::string good = w.Ticket();
+    const struct {
+        std::string ticket;  // the one its seed comes with
+        int status;          // its answer to the run
+        const char* said;    // what the game says of it
+        bool kept;           // the run is kept for the next start
+    } cases[] = {
+        {"AAAA\nfoo", 422, "the ticket it gave is malformed", false},
+        {good, 400, "\xc3\xa9t\xc3\xa9", false},
+        {good, 403, "\xc3\xa9t\xc3\xa9", false},
+        {good, 409, "the run was sent before", false},
+        {good, 413, "\xc3\xa9t\xc3\xa9", false},
+        {good, 422, "not taken: ?[2J?]0;rank 1 of 1???2J \xc3\xa9t\xc3\xa9", false},
+        {good, 429, "\xc3\xa9t\xc3\xa9", true},
+        {good, 503, "\xc3\xa9t\xc3\xa9", true},
+    };
+    for (const auto& c : cases) {
+        HostileTable hostile(c.ticket, c.status);
+        w.port = hostile.port;
+        const std::string said = w.Play("--input @in.txt --frames 6100 --record @r.rec");
+        EXPECT_NE(said.find(c.said), said.npos) << c.status << ": " << said;
+        EXPECT_EQ(said.find_first_of("\x1b\x07\r"), said.npos) << c.status << ": " << said;
+        EXPECT_EQ(said.find("\xc2\x9b"), said.npos) << c.status << ": " << said;
+        EXPECT_EQ(w.t["r.rec"].find("\nfoo"), std::string::npos) << c.status;
+        EXPECT_EQ(fs::exists(w.t.path / "Mpending01.rec"), c.kept) << c.status << ": " << said;
+        fs::remove(w.t.path / "Mpending01.rec");
+        fs::remove(w.t.path / "Mhighscore.dat");
+    }
+}

@@ -177,6 +177,18 @@ test('without WebAssembly the page says so', async () => {
   await done(page);
 });
 
+test('?server= takes only an http: or https: address, and says so', async () => {
+  for (const named of ['javascript:alert(1)//x', 'ftp://127.0.0.1']) {
+    const page = await openPage(server.url + '?server=' + encodeURIComponent(named));
+    await waitFor(page, (s) => s.ScreenState === 2, 'the menu');
+    assert.equal(await page.$eval('#strip-link', (a) => a.getAttribute('href')), null, named);
+    assert.ok(await page.$eval('#strip', (e) => e.hidden), named);
+    assert.deepEqual(page.errors, ['murko: ?server= takes an address http://HOST[:PORT] or ' +
+      `https://..., not ${JSON.stringify(named)}`]);
+    await page.browserContext().close();
+  }
+});
+
 test('on a phone, taps start a game; the d-pad holds each way, and A works beside it', async () => {
   const phone = {width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
   const page = await openPage(server.url, {viewport: phone});
