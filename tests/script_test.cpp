@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "app/script.h"
+#include "app/ticket.h"
 #include "core/globals.h"
 
 namespace {
@@ -51,9 +52,10 @@ TEST(Script, ReadsEveryKindOfEvent) {
                    true),
               "1 quit\n");
     auto other = std::make_unique<Script>();
-    EXPECT_EQ(Read("murko-recording 2\nseed 2\nticket T-_0\n1 quit\n", true, other.get()),
+    const std::string ticket = "T-_0" + std::string(TicketChars - 4, 'a');
+    EXPECT_EQ(Read("murko-recording 2\nseed 2\nticket " + ticket + "\n1 quit\n", true, other.get()),
               "1 quit\n");
-    EXPECT_STREQ(other->ticket, "T-_0");
+    EXPECT_EQ(other->ticket, ticket);
     EXPECT_NE(Read("murko-recording 2\nseed 3\n1 jump\n", true, other.get()), "");
     EXPECT_EQ(other->ticket[0], 0) << "a bad file leaves no ticket behind";
     EXPECT_EQ(Got.rules, 7) << "reads into other scripts leave this one as it was";
