@@ -169,7 +169,14 @@ static Answer QuickAnswer(AnswerCache& cache, const std::string& site, const Ask
 static Answer SlowAnswer(ServerContext& context, AnswerCache& cache, const Asked& asked) {
     const bool keep = IsGet(asked) && Cacheable(asked.api.path);
     const uint64_t generation = cache.Generation();
-    ApiResponse response = HandleRequest(context, asked.api);
+    ApiResponse response;
+    try {
+        response = HandleRequest(context, asked.api);
+    } catch (const std::exception& e) {
+        fprintf(stderr, "murko-server: %s %s: %s\n", asked.api.method.c_str(),
+                asked.api.path.c_str(), e.what());
+        return ErrorAnswer(500, "the server failed");
+    }
     if (asked.api.method == "POST" && response.status == 201) cache.Changed();
     if (!keep) return MakeWireAnswer(response, false);
     Answer answer = MakeWireAnswer(response, true);
