@@ -29,7 +29,8 @@ struct Api {
     }
     ApiResponse Call(const std::string& method, const std::string& target,
                      const std::string& body = "") {
-        ApiRequest request = {method, target.substr(0, target.find('?')), {}, body, now};
+        ApiRequest request = {method,     target.substr(0, target.find('?')), {}, body, now,
+                              "192.0.2.1"};
         if (target.find('?') != target.npos)
             httplib::detail::parse_query_text(target.substr(target.find('?') + 1), request.query);
         return HandleRequest(context, request);
