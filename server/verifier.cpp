@@ -142,6 +142,7 @@ static pid_t Spawn(const std::vector<std::string>& arguments, const std::string&
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // no player's connection goes along
     posix_spawnattr_t attributes;  // the server's blocked and ignored signals are not the game's
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
@@ -267,6 +268,7 @@ int ReplayChildMain(int argc, char** argv) {
         fprintf(stderr, "murko-server: --replay-child is the server's own\n");
         return 1;
     }
+    close_range(3, ~0U, 0);  // however it was started, it reads the recording holding nothing else
     SetLimits(atol(argv[2]), atol(argv[3]));
     int code = GameStart(argc - 5, argv + 5, HeadlessBackend());
     if (code >= 0) return code;
