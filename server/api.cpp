@@ -16,6 +16,7 @@ constexpr int PacePercent = 90;        // a run may come in this share of its le
 constexpr char RetryBusy[] = "2";      // seconds to wait when the queue is full
 constexpr char RetryDatabase[] = "5";  // ... when the database is away
 constexpr char RetryReplay[] = "1";    // ... when a replay was stopped from outside
+constexpr char RetryStopping[] = "5";  // ... when the server is stopping (it may be restarting)
 constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
 
 static std::mutex ScriptMutex;  // the game's script reader keeps its events in one table
@@ -167,6 +168,8 @@ static ApiResponse ReplayError(const ReplayResult& result) {
             return Later(429, "the server is replaying as many runs as it can; try again shortly",
                          RetryBusy);
         case ReplayKilled: return Later(503, result.message + "; send the run again", RetryReplay);
+        case ReplayStopping:
+            return Later(503, "the server is stopping; send the run again shortly", RetryStopping);
         case ReplayLimits: return Error(422, result.message);
         case ReplayRefused: return Error(422, "the game would not play it: " + result.message);
         default: return Error(500, result.message);

@@ -67,15 +67,16 @@ static void Routes(httplib::Server& server, ServerContext& context, const Server
 }
 
 // SIGINT and SIGTERM stop the server; they are blocked in every thread but this one's sigwait.
-static std::thread SignalWatcher(httplib::Server& server) {
+static std::thread SignalWatcher(httplib::Server& server, Verifier& verifier) {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    return std::thread([&server, stop] {
+    return std::thread([&server, &verifier, stop] {
         int signal = 0;
         sigwait(&stop, &signal);
+        verifier.Stop(ReplayStopGraceMs);  // the replays end soon, queued ones at once
         server.stop();
     });
 }
@@ -100,7 +101,7 @@ int ServeHttp(ServerContext& context, const ServerOptions& options) {
     bool v6 = options.host.find(':') != std::string::npos;
     fprintf(stderr, "murko-server: listening on http://%s%s%s:%d/\n", v6 ? "[" : "",
             options.host.c_str(), v6 ? "]" : "", port);
-    std::thread watcher = SignalWatcher(server);
+    std::thread watcher = SignalWatcher(server, *context.verifier);
     bool ok = server.listen_after_bind();
     pthread_kill(watcher.native_handle(), SIGTERM);  // a server stopped otherwise frees it too
     watcher.join();

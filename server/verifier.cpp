@@ -42,6 +42,7 @@ constexpr int64_t SanitizedSlowdown = 10;        // ... ten times slower under t
 constexpr int ReplayMemoryMiB = 1024;            // address space of a replay
 constexpr int ReplayFileBytes = 1 << 20;         // largest file a replay may write
 constexpr int ReplayWaitStepMs = 2;              // how often a replay is looked at without pidfd
+constexpr int ReplayLookMs = 200;                // ... and at most this long apart with pidfd
 
 namespace fs = std::filesystem;
 
@@ -52,14 +53,17 @@ int64_t ReplayTimeLimitMs(int64_t frames) {
 
 // --- The pool: at most workers replays at once, at most queue more waiting ---
 
-bool Verifier::Enter() {
+// ReplayDone when a worker took the replay, else why none will.
+ReplayOutcome Verifier::Enter() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (running_ >= setup_.workers && waiting_ >= setup_.queue) return false;
+    if (stopping_) return ReplayStopping;
+    if (running_ >= setup_.workers && waiting_ >= setup_.queue) return ReplayBusy;
     waiting_++;
-    free_.wait(lock, [&] { return running_ < setup_.workers; });
+    free_.wait(lock, [&] { return running_ < setup_.workers || stopping_; });
     waiting_--;
+    if (stopping_) return ReplayStopping;
     running_++;
-    return true;
+    return ReplayDone;
 }
 
 void Verifier::Leave() {
@@ -75,8 +79,25 @@ int Verifier::Waiting() {
     return waiting_;
 }
 
+void Verifier::Stop(int64_t graceMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopping_) killAt_ = Clock::now() + std::chrono::milliseconds(graceMs);
+        stopping_ = true;
+    }
+    free_.notify_all();
+}
+
+Verifier::Clock::time_point Verifier::KillAt() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return killAt_;
+}
+
 ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
-    if (!Enter()) return {ReplayBusy, {}, "every worker is busy and the queue is full"};
+    ReplayOutcome entered = Enter();
+    if (entered == ReplayBusy)
+        return {ReplayBusy, {}, "every worker is busy and the queue is full"};
+    if (entered == ReplayStopping) return {ReplayStopping, {}, "the server is stopping"};
     std::string folder;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -158,22 +179,24 @@ static pid_t Spawn(const std::vector<std::string>& arguments, const std::string&
     return pid;
 }
 
-// Waits for the child until deadlineMs has passed; true when it ended (status filled).
-static bool WaitFor(pid_t pid, int64_t limitMs, int* status) {
+// Waits for the child until deadline() (which may move) has passed; true when it ended (status
+// filled).
+template <typename Deadline>
+static bool WaitFor(pid_t pid, Deadline deadline, int* status) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
     int fd = int(syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
         pid_t got = waitpid(pid, status, WNOHANG);
         if (got == pid || (got < 0 && errno != EINTR)) break;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
         if (left.count() <= 0) {
             if (fd >= 0) close(fd);
             return false;
         }
         if (fd >= 0) {
             pollfd p = {fd, POLLIN, 0};
-            poll(&p, 1, int(left.count() < 1000 ? left.count() : 1000));
+            poll(&p, 1, int(left.count() < ReplayLookMs ? left.count() : ReplayLookMs));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(ReplayWaitStepMs));
         }
@@ -218,9 +241,12 @@ ReplayResult Verifier::Play(const std::string& folder, const std::string& record
     pid_t pid = Spawn(ReplayArguments(setup_, folder, frames), folder);
     if (pid < 0) return {ReplayFailed, {}, "cannot start the replay"};
     int status = 0;
-    if (!WaitFor(pid, ReplayTimeLimitMs(frames), &status)) {
+    const auto limit = Clock::now() + std::chrono::milliseconds(ReplayTimeLimitMs(frames));
+    if (!WaitFor(
+            pid, [&] { return std::min(limit, KillAt()); }, &status)) {
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (KillAt() < limit) return {ReplayStopping, {}, "the server is stopping"};
         return {ReplayLimits, {}, "the replay ran out of its time"};
     }
     return Judge(status, folder);

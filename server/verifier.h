@@ -2,6 +2,7 @@
 // limits on time, memory and frames; a pool of workers and a bounded queue in front of it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -12,13 +13,16 @@
 
 // How a replay ended.
 enum ReplayOutcome {
-    ReplayDone,     // played to its end: the entries are what it entered
-    ReplayBusy,     // every worker busy and the queue full: nothing was played
-    ReplayLimits,   // stopped by its time or memory limit
-    ReplayRefused,  // the game would not play it (message says why)
-    ReplayKilled,   // its process was killed from outside: it may be sent again
-    ReplayFailed,   // the replay could not be started, or crashed (message says why)
+    ReplayDone,      // played to its end: the entries are what it entered
+    ReplayBusy,      // every worker busy and the queue full: nothing was played
+    ReplayLimits,    // stopped by its time or memory limit
+    ReplayRefused,   // the game would not play it (message says why)
+    ReplayKilled,    // its process was killed from outside: it may be sent again
+    ReplayStopping,  // the server is stopping: not played, or stopped before its end
+    ReplayFailed,    // the replay could not be started, or crashed (message says why)
 };
+
+constexpr int64_t ReplayStopGraceMs = 5000;  // how long running replays go on after SIGTERM
 
 // What a replay came to.
 struct ReplayResult {
@@ -42,17 +46,24 @@ public:
     // Plays recording (its text) for frames frames; waits for a worker, or is ReplayBusy at once.
     ReplayResult Replay(const std::string& recording, int64_t frames);
     int Waiting();  // replays waiting for a worker now
+    // From now on every replay is ReplayStopping: new and waiting ones at once, running ones
+    // when they have not ended graceMs from now (they are killed then). Returns at once.
+    void Stop(int64_t graceMs);
 
 private:
-    bool Enter();
+    using Clock = std::chrono::steady_clock;
+    ReplayOutcome Enter();
+    Clock::time_point KillAt();
     void Leave();
     ReplayResult Play(const std::string& folder, const std::string& recording, int64_t frames);
-    VerifierSetup setup_;           // what it was given
-    std::mutex mutex_;              // guards the counts
-    std::condition_variable free_;  // a worker became free
-    int running_ = 0;               // replays playing
-    int waiting_ = 0;               // replays waiting for a worker
-    int64_t serial_ = 0;            // numbers the replay folders
+    VerifierSetup setup_;                                  // what it was given
+    std::mutex mutex_;                                     // guards the counts and the stop
+    std::condition_variable free_;                         // a worker became free
+    int running_ = 0;                                      // replays playing
+    int waiting_ = 0;                                      // replays waiting for a worker
+    int64_t serial_ = 0;                                   // numbers the replay folders
+    bool stopping_ = false;                                // Stop was called
+    Clock::time_point killAt_ = Clock::time_point::max();  // when Stop kills running replays
 };
 
 // The replay's limits for a run of frames frames: wall-clock milliseconds and CPU seconds.

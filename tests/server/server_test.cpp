@@ -1,5 +1,6 @@
 // murko-server as a process: its secret and its defaults, a kill -9 while runs come in, a full
-// queue and a killed replay, and one PostgreSQL shared by two servers, stopped and started again.
+// queue, a killed replay and a stop while replays run, and one PostgreSQL shared by two servers,
+// stopped and started again.
 #include <sqlite3.h>
 
 #include <mutex>
@@ -82,15 +83,16 @@ TEST(Server, EveryRunThatGotA201IsInTheTableAfterAKill) {
     sqlite3_close(check);
 }
 
-TEST(Server, AFullQueueAnswers429AtOnceAndAKilledReplay503) {
+TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
     TestFolder t("server-queue");
     const fs::path secret = t.path / "secret";
-    ServerProcess server(t.path, "--database 'sqlite:" + (t.path / "db").string() +
-                                     "' --secret-file '" + secret.string() +
-                                     "' --workers 1 --queue 1 --pace-check off");
+    const std::string args = "--database 'sqlite:" + (t.path / "db").string() +
+                             "' --secret-file '" + secret.string() +
+                             "' --workers 1 --queue 1 --pace-check off";
+    ServerProcess server(t.path, args);
     ASSERT_GT(server.port, 0) << ReadFile(server.log);
     const std::string endless = NamedRun() + "1999000 up a\n", first = Mint(secret, 2, NowMs());
-    int statuses[2] = {};
+    int statuses[3] = {};
     std::thread a([&] { statuses[0] = server.Send(first, endless); });
     ASSERT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));
     const pid_t replayA = server.Replays()[0];
@@ -111,12 +113,22 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAKilledReplay503) {
     kill(replayA, SIGKILL);
     a.join();
     EXPECT_EQ(statuses[0], 503);
-    ASSERT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));
-    kill(server.Replays()[0], SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));  // b plays
+    const std::string queued = Mint(secret, 2, NowMs());
+    std::thread c([&] { statuses[2] = server.Send(queued, endless); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // c waits in the queue
+    const auto stop = std::chrono::steady_clock::now();
+    kill(server.pid, SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return server.Ended(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(10));
+    server.Stop(SIGKILL);
     b.join();
+    c.join();
     EXPECT_EQ(statuses[1], 503);
-    EXPECT_EQ(server.Send(first, NamedRun()), 201)
-        << "a run whose replay was killed may be sent again";
+    EXPECT_EQ(statuses[2], 503);
+    ServerProcess again(t.path, args, "", "again");
+    EXPECT_EQ(again.Send(first, NamedRun()), 201) << "a run whose replay was killed may be sent";
+    EXPECT_EQ(again.Send(queued, NamedRun()), 201) << "... and one the server would not play";
 }
 
 TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
