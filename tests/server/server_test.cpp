@@ -1,6 +1,6 @@
-// murko-server as a process: its secret and its defaults, a kill -9 while runs come in, a full
-// queue, a killed replay and a stop while replays run, and one PostgreSQL shared by two servers,
-// stopped and started again.
+// murko-server as a process: its secret and its defaults, a kill -9 while runs come in (and the
+// replays it left, removed by the next start), a full queue, a killed replay and a stop while
+// replays run, and one PostgreSQL shared by two servers, stopped and started again.
 #include <sqlite3.h>
 
 #include <mutex>
@@ -64,7 +64,21 @@ TEST(Server, EveryRunThatGotA201IsInTheTableAfterAKill) {
         server.Stop(SIGKILL);
         for (std::thread& sender : senders) sender.join();
     }
-    ServerProcess again(t.path, args, "", "again");
+    const auto replayFolders = [&] {  // murko-server-* in its TMPDIR
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(t.path))
+            if (entry.path().filename().string().rfind("murko-server-", 0) == 0)
+                names.insert(entry.path().filename());
+        return names;
+    };
+    const std::string killed = *replayFolders().begin();  // a link to a copy of it stays
+    fs::copy(t.path / killed, t.path / "copy",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directory_symlink(t.path / "copy", t.path / "murko-server-link");
+    ServerProcess again(t.path, args, "", "again"), third(t.path, args, "", "third");
+    EXPECT_EQ(replayFolders().count(killed), 0u) << "the killed server's replays are left";
+    EXPECT_EQ(replayFolders().size(), 3u) << "a live server's replays or the link are gone";
+    EXPECT_FALSE(fs::is_empty(t.path / "copy"));
     const Json table = Json::parse(again.Client().Get("/api/scores?limit=1000")->body);
     std::set<std::string> listed;
     for (const Json& row : table["scores"]) listed.insert(row["id"]);
