@@ -237,9 +237,9 @@ static ReplayResult Judge(int status, const std::string& folder) {
 ReplayResult Verifier::Play(const std::string& folder, const std::string& recording,
                             int64_t frames) {
     if (!MakeReplayFolder(setup_, folder, recording))
-        return {ReplayFailed, {}, "cannot prepare the replay: " + std::string(strerror(errno))};
+        return {ReplayUnstarted, {}, "cannot prepare the replay: " + std::string(strerror(errno))};
     pid_t pid = Spawn(ReplayArguments(setup_, folder, frames), folder);
-    if (pid < 0) return {ReplayFailed, {}, "cannot start the replay"};
+    if (pid < 0) return {ReplayUnstarted, {}, "cannot start the replay"};
     int status = 0;
     const auto limit = Clock::now() + std::chrono::milliseconds(ReplayTimeLimitMs(frames));
     if (!WaitFor(

@@ -162,6 +162,9 @@ TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
                                     "murko-recording 2\nseed " + seed["seed"].dump() + "\n9 quit\n",
                                     "text/plain");
     EXPECT_NE(redeemed->body.find("reached no name entry"), std::string::npos) << redeemed->body;
+    const std::string refused = Mint(secret, 2, NowMs());  // spent on both servers by its refusal
+    EXPECT_EQ(b.Send(refused, NamelessRun()), 422);
+    EXPECT_EQ(a.Send(refused, NamedRun()), 422);
     const std::string both = Mint(secret, 2, NowMs());  // the same run sent to both at once
     int statuses[2] = {};
     std::thread toA([&] { statuses[0] = a.Send(both, NamedRun()); });
