@@ -21,6 +21,15 @@ constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
 
 static std::mutex ScriptMutex;  // the game's script reader keeps its events in one table
 
+// Calls its function when it goes, however its scope is left.
+template <typename Function>
+struct Finally {
+    Function function;  // what it calls
+    ~Finally() { function(); }
+};
+template <typename Function>
+Finally(Function) -> Finally<Function>;
+
 // --- Answers ---
 
 static std::string Dump(const Json& json) {
@@ -254,6 +263,8 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
     if (problem.status) return problem;
     TicketUse use = TicketUnused;
     std::string why;
+    if (!context.verifier->Claim(mac, &use, &why)) return Spent(use, why);  // a copy's verdict
+    Finally settle{[&] { context.verifier->Settle(mac, use, why); }};
     return Redeem(context, request, ticket, mac, &use, &why);
 }
 

@@ -110,6 +110,34 @@ ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
     return result;
 }
 
+// --- The tickets whose run is on ---
+
+bool Verifier::Claim(const std::string& ticket, TicketUse* use, std::string* why) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto at = claims_.find(ticket); at != claims_.end(); at = claims_.find(ticket)) {
+        std::shared_ptr<Verdict> verdict = at->second;
+        settled_.wait(lock, [&] { return verdict->settled; });
+        if (verdict->use != TicketUnused) {
+            *use = verdict->use;
+            *why = verdict->why;
+            return false;
+        }
+    }
+    claims_[ticket] = std::make_shared<Verdict>();
+    return true;
+}
+
+void Verifier::Settle(const std::string& ticket, TicketUse use, const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto at = claims_.find(ticket);
+        if (at == claims_.end()) return;
+        *at->second = {true, use, why};
+        claims_.erase(at);
+    }
+    settled_.notify_all();
+}
+
 // --- One replay ---
 
 // The replay's folder: the recording, and the game's data linked in; its score file and its

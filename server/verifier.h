@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,21 +52,34 @@ public:
     // From now on every replay is ReplayStopping: new and waiting ones at once, running ones
     // when they have not ended graceMs from now (they are killed then). Returns at once.
     void Stop(int64_t graceMs);
+    // Takes the ticket (its signature) for the caller's run: true at once when no run of it is on,
+    // else once the run that is on left it unused; false, with that run's verdict, when it spent
+    // it. Whoever took the ticket gives it up with Settle.
+    bool Claim(const std::string& ticket, TicketUse* use, std::string* why);
+    void Settle(const std::string& ticket, TicketUse use, const std::string& why);
 
 private:
+    // What became of a ticket taken by Claim, for the runs of it that wait.
+    struct Verdict {
+        bool settled = false;          // its run was answered
+        TicketUse use = TicketUnused;  // what became of the ticket
+        std::string why;               // the words of its refusal
+    };
     using Clock = std::chrono::steady_clock;
     ReplayOutcome Enter();
     Clock::time_point KillAt();
     void Leave();
     ReplayResult Play(const std::string& folder, const std::string& recording, int64_t frames);
-    VerifierSetup setup_;                                  // what it was given
-    std::mutex mutex_;                                     // guards the counts and the stop
-    std::condition_variable free_;                         // a worker became free
-    int running_ = 0;                                      // replays playing
-    int waiting_ = 0;                                      // replays waiting for a worker
-    int64_t serial_ = 0;                                   // numbers the replay folders
-    bool stopping_ = false;                                // Stop was called
-    Clock::time_point killAt_ = Clock::time_point::max();  // when Stop kills running replays
+    VerifierSetup setup_;           // what it was given
+    std::mutex mutex_;              // guards the counts, the stop and the claims
+    std::condition_variable free_;  // a worker became free
+    int running_ = 0;               // replays playing
+    int waiting_ = 0;               // replays waiting for a worker
+    int64_t serial_ = 0;            // numbers the replay folders
+    bool stopping_ = false;         // Stop was called
+    Clock::time_point killAt_ = Clock::time_point::max();     // when Stop kills running replays
+    std::map<std::string, std::shared_ptr<Verdict>> claims_;  // tickets whose run is on
+    std::condition_variable settled_;                         // a ticket was given up
 };
 
 // The replay's limits for a run of frames frames: wall-clock milliseconds and CPU seconds.

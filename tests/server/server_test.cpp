@@ -145,6 +145,31 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
     EXPECT_EQ(again.Send(queued, NamedRun()), 201) << "... and one the server would not play";
 }
 
+TEST(Server, ACopyOfARunSentWhileItIsReplayedWaitsForItsVerdict) {
+    TestFolder t("server-copies");
+    const fs::path secret = t.path / "secret";
+    ServerProcess server(t.path, "--database 'sqlite:" + (t.path / "db").string() +
+                                     "' --secret-file '" + secret.string() +
+                                     "' --workers 2 --pace-check off");
+    ASSERT_GT(server.port, 0) << ReadFile(server.log);
+    const struct {
+        std::string run;   // the first copy's, replayed for some seconds
+        int first, later;  // its answer, and that of a copy sent while it is replayed
+    } cases[] = {
+        {NamedRun() + "150000 up a\n", 201, 409},
+        {NamelessRun() + "150000 up a\n", 422, 422},
+    };
+    for (const auto& c : cases) {
+        const std::string ticket = Mint(secret, 2, NowMs());
+        int first = 0;
+        std::thread slow([&] { first = server.Send(ticket, c.run); });
+        EXPECT_TRUE(WaitUntil([&] { return server.Replays().size() == 1; }));
+        EXPECT_EQ(server.Send(ticket, NamedRun()), c.later);
+        slow.join();
+        EXPECT_EQ(first, c.first);
+    }
+}
+
 TEST(Postgres, TwoServersShareOneDatabaseAndOutliveItsRestart) {
     TestFolder t("server-pg");
     PostgresServer pg(t.path);
