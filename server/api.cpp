@@ -261,6 +261,12 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
     std::string mac;
     ApiResponse problem = TicketProblem(context, *text, request.nowMs, &ticket, &mac);
     if (problem.status) return problem;
+    if (!context.verifier->Admit(request.peer))
+        return Later(429,
+                     "this address has " + std::to_string(ClientRunsMax) +
+                         " runs replayed or waiting already; send this one when one is answered",
+                     RetryBusy);
+    Finally dismiss{[&] { context.verifier->Dismiss(request.peer); }};
     TicketUse use = TicketUnused;
     std::string why;
     if (!context.verifier->Claim(mac, &use, &why)) return Spent(use, why);  // a copy's verdict

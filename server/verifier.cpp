@@ -1,6 +1,7 @@
 // The verifier: replays in child processes, at most so many at once, the rest waiting in a queue.
 #include "server/verifier.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -110,7 +111,33 @@ ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
     return result;
 }
 
-// --- The tickets whose run is on ---
+// --- The clients and their tickets ---
+
+// Whom a run is counted against: its client's address, or the /64 network of an IPv6 one (what
+// one subscriber is given).
+static std::string ClientOf(const std::string& address) {
+    in6_addr bytes;
+    if (inet_pton(AF_INET6, address.c_str(), &bytes) != 1 || IN6_IS_ADDR_V4MAPPED(&bytes))
+        return address;
+    memset(bytes.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, &bytes, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
+bool Verifier::Admit(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& runs = clients_[ClientOf(address)];
+    if (runs >= ClientRunsMax) return false;
+    runs++;
+    return true;
+}
+
+void Verifier::Dismiss(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto at = clients_.find(ClientOf(address));
+    if (at != clients_.end() && --at->second <= 0) clients_.erase(at);
+}
 
 bool Verifier::Claim(const std::string& ticket, TicketUse* use, std::string* why) {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -26,6 +26,7 @@ enum ReplayOutcome {
 };
 
 constexpr int64_t ReplayStopGraceMs = 5000;  // how long running replays go on after SIGTERM
+constexpr int ClientRunsMax = 2;             // runs of one client replayed or waiting at once
 
 // What a replay came to.
 struct ReplayResult {
@@ -52,6 +53,9 @@ public:
     // From now on every replay is ReplayStopping: new and waiting ones at once, running ones
     // when they have not ended graceMs from now (they are killed then). Returns at once.
     void Stop(int64_t graceMs);
+    // Counts a run of the client at address; false (not counted) when it has ClientRunsMax on.
+    bool Admit(const std::string& address);
+    void Dismiss(const std::string& address);  // a run Admit counted was answered
     // Takes the ticket (its signature) for the caller's run: true at once when no run of it is on,
     // else once the run that is on left it unused; false, with that run's verdict, when it spent
     // it. Whoever took the ticket gives it up with Settle.
@@ -71,13 +75,14 @@ private:
     void Leave();
     ReplayResult Play(const std::string& folder, const std::string& recording, int64_t frames);
     VerifierSetup setup_;           // what it was given
-    std::mutex mutex_;              // guards the counts, the stop and the claims
+    std::mutex mutex_;              // guards the counts, the stop, the clients and the claims
     std::condition_variable free_;  // a worker became free
     int running_ = 0;               // replays playing
     int waiting_ = 0;               // replays waiting for a worker
     int64_t serial_ = 0;            // numbers the replay folders
     bool stopping_ = false;         // Stop was called
     Clock::time_point killAt_ = Clock::time_point::max();     // when Stop kills running replays
+    std::map<std::string, int> clients_;                      // runs on of each client
     std::map<std::string, std::shared_ptr<Verdict>> claims_;  // tickets whose run is on
     std::condition_variable settled_;                         // a ticket was given up
 };

@@ -99,9 +99,17 @@ struct ServerProcess {
         auto answer = Client().Post("/api/runs?ticket=" + ticket, body, "text/plain");
         return answer ? answer->status : -1;
     }
-    httplib::Client Client() const {
+    // A client, from 127.0.0.1 or from another address of the loopback (another player's).
+    httplib::Client Client(const std::string& from = "") const {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(120);
+        if (!from.empty())
+            client.set_socket_options([from](int fd) {
+                sockaddr_in address = {};
+                address.sin_family = AF_INET;
+                inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            });
         return client;
     }
 };

@@ -47,8 +47,8 @@ TEST(Server, EveryRunThatGotA201IsInTheTableAfterAKill) {
         ASSERT_GT(server.port, 0) << ReadFile(server.log);
         std::vector<std::thread> senders;
         for (int i = 0; i < 4; i++)
-            senders.emplace_back([&] {
-                httplib::Client client = server.Client();
+            senders.emplace_back([&, i] {
+                httplib::Client client = server.Client("127.0.0." + std::to_string(i + 2));
                 for (int run = 0; run < 40; run++) {
                     auto answer = client.Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()),
                                               NamedRun(), "text/plain");
@@ -119,11 +119,16 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
             << "a replay holds " << held;
     }
     const auto start = std::chrono::steady_clock::now();
-    auto full =
-        server.Client().Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()), endless, "text/plain");
+    auto full = server.Client("127.0.0.2")
+                    .Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()), endless, "text/plain");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(full->status, 429);
+    EXPECT_NE(full->body.find("as many runs as it can"), std::string::npos) << full->body;
     EXPECT_TRUE(full->has_header("Retry-After"));
+    auto third = server.Client().Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()), endless,
+                                      "text/plain");  // a client's own third run
+    EXPECT_NE(third->body.find("this address has 2 runs"), std::string::npos) << third->body;
+    EXPECT_TRUE(third->has_header("Retry-After"));
     kill(replayA, SIGKILL);
     a.join();
     EXPECT_EQ(statuses[0], 503);
