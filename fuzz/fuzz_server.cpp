@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           target.substr(0, target.find('?')),
                           {},
                           end == std::string::npos ? "" : text.substr(end + 1),
-                          FuzzNowMs};
+                          FuzzNowMs,
+                          "192.0.2.1"};
     if (target.find('?') != std::string::npos)
         httplib::detail::parse_query_text(target.substr(target.find('?') + 1), request.query);
     ApiResponse response = HandleRequest(Context(), request);
