@@ -161,8 +161,8 @@ TEST(Server, ACopyOfARunSentWhileItIsReplayedWaitsForItsVerdict) {
         std::string run;   // the first copy's, replayed for some seconds
         int first, later;  // its answer, and that of a copy sent while it is replayed
     } cases[] = {
-        {NamedRun() + "150000 up a\n", 201, 409},
-        {NamelessRun() + "150000 up a\n", 422, 422},
+        {NamedRun() + "60000 up a\n", 201, 409},
+        {NamelessRun() + "60000 up a\n", 422, 422},
     };
     for (const auto& c : cases) {
         const std::string ticket = Mint(secret, 2, NowMs());
