@@ -1,4 +1,5 @@
-// The verifier: replays in child processes, at most so many at once, the rest waiting in a queue.
+// The verifier: replays in child processes, at most so many at once, the rest waiting in a queue;
+// the runs each client and each ticket have on; the stop.
 #include "server/verifier.h"
 
 #include <arpa/inet.h>

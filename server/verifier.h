@@ -1,5 +1,6 @@
 // The verifier: each run is played again by the game itself, headless, in a child process with
-// limits on time, memory and frames; a pool of workers and a bounded queue in front of it.
+// limits on time, memory and frames; a pool of workers and a bounded queue in front of it, which
+// takes at most two runs of one client and one of one ticket at once, and a stop.
 #pragma once
 
 #include <chrono>
@@ -71,7 +72,7 @@ private:
     };
     using Clock = std::chrono::steady_clock;
     ReplayOutcome Enter();
-    Clock::time_point KillAt();
+    Clock::time_point KillAt();  // when Stop kills the running replays (the end of time before)
     void Leave();
     ReplayResult Play(const std::string& folder, const std::string& recording, int64_t frames);
     VerifierSetup setup_;           // what it was given
