@@ -112,10 +112,12 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
     const pid_t replayA = server.Replays()[0];
     std::thread b([&] { statuses[1] = server.Send(Mint(secret, 2, NowMs()), endless); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // b waits in the queue
+    std::error_code gone;  // a replay holds its stdio, its own files and the game's data alone
     for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(replayA) + "/fd")) {
-        const std::string held = fs::read_symlink(fd).string();  // stdio and its own files alone
-        EXPECT_TRUE(std::stoi(fd.path().filename()) <= 2 ||
-                    held.rfind((t.path / "murko-server-").string(), 0) == 0)
+        const std::string held = fs::read_symlink(fd, gone).string();
+        EXPECT_TRUE(gone || std::stoi(fd.path().filename()) <= 2 ||
+                    held.rfind((t.path / "murko-server-").string(), 0) == 0 ||
+                    held.rfind(MURKO_BINARY_DIR "/", 0) == 0)
             << "a replay holds " << held;
     }
     const auto start = std::chrono::steady_clock::now();
