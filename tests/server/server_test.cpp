@@ -149,7 +149,8 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
     EXPECT_EQ(statuses[2], 503);
     ServerProcess again(t.path, args, "", "again");
     EXPECT_EQ(again.Send(first, NamedRun()), 201) << "a run whose replay was killed may be sent";
-    EXPECT_EQ(again.Send(queued, NamedRun()), 201) << "... and one the server would not play";
+    EXPECT_EQ(again.Send(queued, NamedRun()), 201)
+        << "... and one the stopping server did not play";
 }
 
 TEST(Server, ACopyOfARunSentWhileItIsReplayedWaitsForItsVerdict) {
@@ -160,7 +161,7 @@ TEST(Server, ACopyOfARunSentWhileItIsReplayedWaitsForItsVerdict) {
                                      "' --workers 2 --pace-check off");
     ASSERT_GT(server.port, 0) << ReadFile(server.log);
     const struct {
-        std::string run;   // the first copy's, replayed for some seconds
+        std::string run;   // the first copy's, replayed for a second or so
         int first, later;  // its answer, and that of a copy sent while it is replayed
     } cases[] = {
         {NamedRun() + "60000 up a\n", 201, 409},
