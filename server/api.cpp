@@ -16,7 +16,17 @@ constexpr int PacePercent = 90;        // a run may come in this share of its le
 constexpr char RetryBusy[] = "2";      // seconds to wait when the queue is full
 constexpr char RetryDatabase[] = "5";  // ... when the database is away
 constexpr char RetryReplay[] = "1";    // ... when a replay was stopped from outside
+constexpr char RetryStopping[] = "5";  // ... when the server is stopping (it may be restarting)
 constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
+
+// Calls its function when it goes, however its scope is left.
+template <typename Function>
+struct Finally {
+    Function function;  // what it calls
+    ~Finally() { function(); }
+};
+template <typename Function>
+Finally(Function) -> Finally<Function>;
 
 // --- Answers ---
 
@@ -156,17 +166,36 @@ static ApiResponse RecordingProblem(const ServerContext& context, const Recordin
     return {0, "", "", {}};
 }
 
-// A replay that did not come to its end.
+// The words of a replay that refused its run for good, which spends its ticket (the game plays a
+// recording the same every time); "" for one that proved the run or came to no verdict.
+static std::string Refusal(const ReplayResult& result) {
+    switch (result.outcome) {
+        case ReplayDone: return result.entries.empty() ? "the run reached no name entry" : "";
+        case ReplayRefused: return "the game would not play it: " + result.message;
+        case ReplayLimits:
+        case ReplayFailed: return result.message;
+        default: return "";
+    }
+}
+
+// A replay that did not prove its run.
 static ApiResponse ReplayError(const ReplayResult& result) {
     switch (result.outcome) {
         case ReplayBusy:
             return Later(429, "the server is replaying as many runs as it can; try again shortly",
                          RetryBusy);
         case ReplayKilled: return Later(503, result.message + "; send the run again", RetryReplay);
-        case ReplayLimits: return Error(422, result.message);
-        case ReplayRefused: return Error(422, "the game would not play it: " + result.message);
-        default: return Error(500, result.message);
+        case ReplayStopping:
+            return Later(503, "the server is stopping; send the run again shortly", RetryStopping);
+        case ReplayUnstarted:
+        case ReplayFailed: return Error(500, result.message);
+        default: return Error(422, Refusal(result));
     }
+}
+
+// The answer to a ticket spent before.
+static ApiResponse Spent(TicketUse use, const std::string& why) {
+    return use == TicketStored ? Error(409, "the ticket was used before") : Error(422, why);
 }
 
 static Json EntryJson(const NewRun& run, const ScoreEntry& e, const Placing& placing) {
@@ -177,9 +206,10 @@ static Json EntryJson(const NewRun& run, const ScoreEntry& e, const Placing& pla
     return json;
 }
 
-static ApiResponse StoreRun(const ServerContext& context, NewRun run) {
+static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse* use) {
     std::vector<Placing> placings;
     StoreStatus status = context.store->AddRun(run, &placings);
+    if (status == StoreOk || status == StoreDuplicate) *use = TicketStored;
     if (status == StoreDuplicate) return Error(409, "the ticket was used before");
     if (status != StoreOk) return StoreError(status);
     Json all = Json::array();
@@ -190,30 +220,54 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run) {
     return Answer(201, all.size() == 1 ? all[0] : all);
 }
 
+// Plays the run of a good ticket (mac its signature) and stores what it proves; *use and *why
+// say what became of the ticket. Runs refused before their replay leave it unused.
+static ApiResponse Redeem(const ServerContext& context, const ApiRequest& request,
+                          const Ticket& ticket, const std::string& mac, TicketUse* use,
+                          std::string* why) {
+    StoreStatus status = context.store->TicketUsed(mac, use, why);
+    if (status != StoreOk) return StoreError(status);
+    if (*use != TicketUnused) return Spent(*use, *why);
+    RecordingFacts facts;
+    std::string message;
+    if (!ReadFacts(request.body, &facts, &message))
+        return Error(400, "the body is no recording: " + message);
+    ApiResponse problem = RecordingProblem(context, facts, ticket, request.nowMs);
+    if (problem.status) return problem;
+    ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
+    if (result.outcome == ReplayDone && !result.entries.empty())
+        return StoreRun(
+            context,
+            {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
+             ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body, result.entries},
+            use);
+    *why = Refusal(result);
+    if (why->empty()) return ReplayError(result);  // no verdict: the ticket stays good
+    *use = TicketRefused;
+    context.store->RefuseTicket(mac, request.nowMs, *why);  // (a failure is told on stderr)
+    return ReplayError(result);
+}
+
 static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) {
     if (request.body.size() > RecordingBytesMax)
         return Error(413, "a recording may hold at most 1 MiB");
     const std::string* text = Parameter(request, "ticket");
     if (!text) return Error(400, "the run's ticket is missing (POST /api/runs?ticket=T)");
     Ticket ticket;
-    std::string mac, message;
+    std::string mac;
     ApiResponse problem = TicketProblem(context, *text, request.nowMs, &ticket, &mac);
     if (problem.status) return problem;
-    bool used = false;
-    StoreStatus status = context.store->TicketUsed(mac, &used);
-    if (status != StoreOk) return StoreError(status);
-    if (used) return Error(409, "the ticket was used before");
-    RecordingFacts facts;
-    if (!ReadFacts(request.body, &facts, &message))
-        return Error(400, "the body is no recording: " + message);
-    problem = RecordingProblem(context, facts, ticket, request.nowMs);
-    if (problem.status) return problem;
-    ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
-    if (result.outcome != ReplayDone) return ReplayError(result);
-    if (result.entries.empty()) return Error(422, "the run reached no name entry");
-    return StoreRun(context, {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
-                              ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body,
-                              result.entries});
+    if (!context.verifier->Admit(request.peer))
+        return Later(429,
+                     "this address has " + std::to_string(ClientRunsMax) +
+                         " runs replayed or waiting already; send this one when one is answered",
+                     RetryBusy);
+    Finally dismiss{[&] { context.verifier->Dismiss(request.peer); }};
+    TicketUse use = TicketUnused;
+    std::string why;
+    if (!context.verifier->Claim(mac, &use, &why)) return Spent(use, why);  // a copy's verdict
+    Finally settle{[&] { context.verifier->Settle(mac, use, why); }};
+    return Redeem(context, request, ticket, mac, &use, &why);
 }
 
 static ApiResponse RunRecording(const ServerContext& context, const std::string& id) {

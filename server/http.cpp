@@ -529,7 +529,7 @@ void Server::StopOnSignal() {
         stopping = true;
         beast::error_code ignored;
         acceptor.close(ignored);
-        // MERGE context.verifier->Stop(ShutdownGraceMs);
+        context.verifier->Stop(ShutdownGraceMs);
         EndWhenAnswered(std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(ShutdownMaxMs));
     });

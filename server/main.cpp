@@ -1,4 +1,5 @@
 // murko-server: the world table of Murko-Dog, each score proven by replaying its run.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/data.h"
@@ -19,6 +22,8 @@
 namespace fs = std::filesystem;
 
 constexpr char PgConnectTimeoutS[] = "3";  // a PostgreSQL server that does not answer: 503 soon
+constexpr char WorkPrefix[] = "murko-server-";  // the replay folders' names begin so
+constexpr char WorkOwnerFile[] = "pid";         // in one: its server's pid and start time
 
 // The per-user data folder, made (readable by its owner alone) when missing; "" when unknown.
 static std::string DataFolder() {
@@ -52,11 +57,58 @@ static std::string GameDataFolder() {
     return fs::is_directory(G.GraphFolder, error) ? fs::absolute(folder, error).string() : "";
 }
 
-// A private folder for the replays, under $TMPDIR or /tmp.
+// When process pid ("self" for this one) started, in clock ticks after the boot (the 22nd field
+// of its stat); "" when no such process runs.
+static std::string StartTime(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), {}};
+    const size_t end = stat.rfind(')');
+    std::istringstream fields(end == stat.npos ? "" : stat.substr(end + 1));
+    std::string field;
+    for (int i = 3; i <= 22; i++)
+        if (!(fields >> field)) return "";
+    return field;
+}
+
+// True for a folder of this user's (itself, not a link to one) whose server, named by its owner
+// file, is no longer running.
+static bool Abandoned(const fs::path& folder) {
+    struct stat about;
+    if (lstat(folder.c_str(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != geteuid())
+        return false;
+    int fd = open((folder / WorkOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    char text[64] = "";
+    ssize_t got = fd < 0 ? -1 : read(fd, text, sizeof text - 1);
+    if (fd >= 0) close(fd);
+    std::istringstream owner(std::string(text, size_t(got > 0 ? got : 0)));
+    std::string pid, started;
+    if (!(owner >> pid >> started) || pid.find_first_not_of("0123456789") != pid.npos) return false;
+    return StartTime(pid) != started;
+}
+
+// Removes the replay folders that servers of this user, killed before they could, left in tmp.
+static void RemoveLeftovers(const std::string& tmp) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp, error)) {
+        const fs::path& folder = entry.path();
+        if (folder.filename().string().rfind(WorkPrefix, 0) != 0 || !Abandoned(folder)) continue;
+        fprintf(stderr, "murko-server: removing %s, left by a server that is gone\n",
+                folder.c_str());
+        fs::remove_all(folder, error);
+    }
+}
+
+// A private folder for the replays, under $TMPDIR or /tmp, naming its server in its owner file;
+// what earlier servers left there goes first.
 static std::string WorkFolder() {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/murko-server-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
+    const std::string parent = tmp && *tmp ? tmp : "/tmp";
+    RemoveLeftovers(parent);
+    std::string folder = parent + "/" + WorkPrefix + "XXXXXX";
+    if (!mkdtemp(folder.data())) return "";
+    std::ofstream owner(folder + "/" + WorkOwnerFile);
+    owner << getpid() << " " << StartTime("self") << "\n";
+    return folder;
 }
 
 static int Serve(ServerOptions& options) {

@@ -21,6 +21,13 @@ const Migration Migrations[] = {
      " name TEXT NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
      " frames BIGINT NOT NULL, day TEXT NOT NULL, submitted BIGINT NOT NULL);"
      "CREATE INDEX entries_by_rank ON entries (day, score DESC, seq);"},
+    // Version 2: the tickets of runs their replay refused, and why, so that no server plays them
+    // again.
+    {2,
+     "CREATE TABLE refused_tickets (ticket TEXT PRIMARY KEY, refused INTEGER NOT NULL,"
+     " why TEXT NOT NULL);",
+     "CREATE TABLE refused_tickets (ticket TEXT PRIMARY KEY, refused BIGINT NOT NULL,"
+     " why TEXT NOT NULL);"},
 };
 const int MigrationCount = int(sizeof Migrations / sizeof Migrations[0]);
 

@@ -50,11 +50,22 @@ enum StoreStatus {
     StoreFailed,       // anything else (500); told on stderr
 };
 
+// What became of a ticket (the numbers are the stores' own).
+enum TicketUse {
+    TicketUnused = 0,   // no run of it came to a verdict: it may be redeemed
+    TicketStored = 1,   // its run is in the table
+    TicketRefused = 2,  // its run's replay refused it, for the words kept with it
+};
+
 // The interface both databases keep. Every method may be called from many threads at once.
 class Store {
 public:
     virtual ~Store() = default;
-    virtual StoreStatus TicketUsed(const std::string& ticket, bool* used) = 0;
+    // What became of the ticket; why gets the words of its refusal.
+    virtual StoreStatus TicketUsed(const std::string& ticket, TicketUse* use, std::string* why) = 0;
+    // Spends the ticket of a run its replay refused, keeping why (the first refusal stays).
+    virtual StoreStatus RefuseTicket(const std::string& ticket, int64_t whenMs,
+                                     const std::string& why) = 0;
     // Stores the run and its entries in one transaction; one placing an entry.
     virtual StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) = 0;
     // A page of a table ("" the world table, else a day's), best first, and its size.

@@ -23,7 +23,9 @@ public:
     explicit PostgresStore(std::string url) : url_(std::move(url)) {}
     ~PostgresStore() override;
     bool Open(std::string* error);
-    StoreStatus TicketUsed(const std::string& ticket, bool* used) override;
+    StoreStatus TicketUsed(const std::string& ticket, TicketUse* use, std::string* why) override;
+    StoreStatus RefuseTicket(const std::string& ticket, int64_t whenMs,
+                             const std::string& why) override;
     StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
     StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
                        std::vector<ScoreRow>* rows, int64_t* total) override;
@@ -118,10 +120,28 @@ bool PostgresStore::Open(std::string* error) {
     return status == StoreOk;
 }
 
-StoreStatus PostgresStore::TicketUsed(const std::string& ticket, bool* used) {
+StoreStatus PostgresStore::TicketUsed(const std::string& ticket, TicketUse* use, std::string* why) {
     return With("looking up a ticket", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
-        *used = !r.exec_params("SELECT 1 FROM runs WHERE ticket = $1", ticket).empty();
+        pqxx::result got = r.exec_params(
+            "SELECT 1, '' FROM runs WHERE ticket = $1 UNION ALL "
+            "SELECT 2, why FROM refused_tickets WHERE ticket = $1 LIMIT 1",
+            ticket);
+        *use = got.empty() ? TicketUnused : TicketUse(got[0][0].as<int>());
+        *why = got.empty() ? "" : got[0][1].as<std::string>();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::RefuseTicket(const std::string& ticket, int64_t whenMs,
+                                        const std::string& why) {
+    return With("spending a ticket", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_params(
+            "INSERT INTO refused_tickets (ticket, refused, why) VALUES ($1, $2, $3) "
+            "ON CONFLICT DO NOTHING",
+            ticket, whenMs, why);
+        w.commit();
         return StoreOk;
     });
 }

@@ -69,7 +69,9 @@ public:
         for (sqlite3* db : idle_) sqlite3_close(db);
     }
     bool Open(std::string* error);
-    StoreStatus TicketUsed(const std::string& ticket, bool* used) override;
+    StoreStatus TicketUsed(const std::string& ticket, TicketUse* use, std::string* why) override;
+    StoreStatus RefuseTicket(const std::string& ticket, int64_t whenMs,
+                             const std::string& why) override;
     StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
     StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
                        std::vector<ScoreRow>* rows, int64_t* total) override;
@@ -166,12 +168,28 @@ bool SqliteStore::Open(std::string* error) {
     return ok;
 }
 
-StoreStatus SqliteStore::TicketUsed(const std::string& ticket, bool* used) {
+StoreStatus SqliteStore::TicketUsed(const std::string& ticket, TicketUse* use, std::string* why) {
     sqlite3* db = Take();
     if (!db) return StoreUnavailable;
-    Statement find(db, "SELECT 1 FROM runs WHERE ticket = ?");
-    *used = find.Bind(ticket).Row();
+    Statement find(db,
+                   "SELECT 1, '' FROM runs WHERE ticket = ?1 UNION ALL "
+                   "SELECT 2, why FROM refused_tickets WHERE ticket = ?1 LIMIT 1");
+    bool found = find.Bind(ticket).Row();
+    *use = found ? TicketUse(find.Int(0)) : TicketUnused;
+    *why = found ? find.Text(1) : "";
     StoreStatus status = Status(db, find.code(), "looking up a ticket");
+    Give(db);
+    return status;
+}
+
+StoreStatus SqliteStore::RefuseTicket(const std::string& ticket, int64_t whenMs,
+                                      const std::string& why) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement insert(
+        db, "INSERT OR IGNORE INTO refused_tickets (ticket, refused, why) VALUES (?, ?, ?)");
+    StoreStatus status =
+        Status(db, insert.Bind(ticket).Bind(whenMs).Bind(why).Run(), "spending a ticket");
     Give(db);
     return status;
 }

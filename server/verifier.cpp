@@ -1,6 +1,8 @@
-// The verifier: replays in child processes, at most so many at once, the rest waiting in a queue.
+// The verifier: replays in child processes, at most so many at once, the rest waiting in a queue;
+// the runs each client and each ticket have on; the stop.
 #include "server/verifier.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,6 +44,7 @@ constexpr int64_t SanitizedSlowdown = 10;        // ... ten times slower under t
 constexpr int ReplayMemoryMiB = 1024;            // address space of a replay
 constexpr int ReplayFileBytes = 1 << 20;         // largest file a replay may write
 constexpr int ReplayWaitStepMs = 2;              // how often a replay is looked at without pidfd
+constexpr int ReplayLookMs = 200;                // ... and at most this long apart with pidfd
 
 namespace fs = std::filesystem;
 
@@ -52,14 +55,17 @@ int64_t ReplayTimeLimitMs(int64_t frames) {
 
 // --- The pool: at most workers replays at once, at most queue more waiting ---
 
-bool Verifier::Enter() {
+// ReplayDone when a worker took the replay, else why none will.
+ReplayOutcome Verifier::Enter() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (running_ >= setup_.workers && waiting_ >= setup_.queue) return false;
+    if (stopping_) return ReplayStopping;
+    if (running_ >= setup_.workers && waiting_ >= setup_.queue) return ReplayBusy;
     waiting_++;
-    free_.wait(lock, [&] { return running_ < setup_.workers; });
+    free_.wait(lock, [&] { return running_ < setup_.workers || stopping_; });
     waiting_--;
+    if (stopping_) return ReplayStopping;
     running_++;
-    return true;
+    return ReplayDone;
 }
 
 void Verifier::Leave() {
@@ -75,8 +81,25 @@ int Verifier::Waiting() {
     return waiting_;
 }
 
+void Verifier::Stop(int64_t graceMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopping_) killAt_ = Clock::now() + std::chrono::milliseconds(graceMs);
+        stopping_ = true;
+    }
+    free_.notify_all();
+}
+
+Verifier::Clock::time_point Verifier::KillAt() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return killAt_;
+}
+
 ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
-    if (!Enter()) return {ReplayBusy, {}, "every worker is busy and the queue is full"};
+    ReplayOutcome entered = Enter();
+    if (entered == ReplayBusy)
+        return {ReplayBusy, {}, "every worker is busy and the queue is full"};
+    if (entered == ReplayStopping) return {ReplayStopping, {}, "the server is stopping"};
     std::string folder;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -87,6 +110,60 @@ ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
     fs::remove_all(folder, ignored);
     Leave();
     return result;
+}
+
+// --- The clients and their tickets ---
+
+// Whom a run is counted against: its client's address, or the /64 network of an IPv6 one (what
+// one subscriber is given).
+static std::string ClientOf(const std::string& address) {
+    in6_addr bytes;
+    if (inet_pton(AF_INET6, address.c_str(), &bytes) != 1 || IN6_IS_ADDR_V4MAPPED(&bytes))
+        return address;
+    memset(bytes.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, &bytes, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
+bool Verifier::Admit(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& runs = clients_[ClientOf(address)];
+    if (runs >= ClientRunsMax) return false;
+    runs++;
+    return true;
+}
+
+void Verifier::Dismiss(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto at = clients_.find(ClientOf(address));
+    if (at != clients_.end() && --at->second <= 0) clients_.erase(at);
+}
+
+bool Verifier::Claim(const std::string& ticket, TicketUse* use, std::string* why) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto at = claims_.find(ticket); at != claims_.end(); at = claims_.find(ticket)) {
+        std::shared_ptr<Verdict> verdict = at->second;
+        settled_.wait(lock, [&] { return verdict->settled; });
+        if (verdict->use != TicketUnused) {
+            *use = verdict->use;
+            *why = verdict->why;
+            return false;
+        }
+    }
+    claims_[ticket] = std::make_shared<Verdict>();
+    return true;
+}
+
+void Verifier::Settle(const std::string& ticket, TicketUse use, const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto at = claims_.find(ticket);
+        if (at == claims_.end()) return;
+        *at->second = {true, use, why};
+        claims_.erase(at);
+    }
+    settled_.notify_all();
 }
 
 // --- One replay ---
@@ -142,6 +219,7 @@ static pid_t Spawn(const std::vector<std::string>& arguments, const std::string&
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // no player's connection goes along
     posix_spawnattr_t attributes;  // the server's blocked and ignored signals are not the game's
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
@@ -157,22 +235,24 @@ static pid_t Spawn(const std::vector<std::string>& arguments, const std::string&
     return pid;
 }
 
-// Waits for the child until deadlineMs has passed; true when it ended (status filled).
-static bool WaitFor(pid_t pid, int64_t limitMs, int* status) {
+// Waits for the child until deadline() (which may move) has passed; true when it ended (status
+// filled).
+template <typename Deadline>
+static bool WaitFor(pid_t pid, Deadline deadline, int* status) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
     int fd = int(syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
         pid_t got = waitpid(pid, status, WNOHANG);
         if (got == pid || (got < 0 && errno != EINTR)) break;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
         if (left.count() <= 0) {
             if (fd >= 0) close(fd);
             return false;
         }
         if (fd >= 0) {
             pollfd p = {fd, POLLIN, 0};
-            poll(&p, 1, int(left.count() < 1000 ? left.count() : 1000));
+            poll(&p, 1, int(left.count() < ReplayLookMs ? left.count() : ReplayLookMs));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(ReplayWaitStepMs));
         }
@@ -213,13 +293,16 @@ static ReplayResult Judge(int status, const std::string& folder) {
 ReplayResult Verifier::Play(const std::string& folder, const std::string& recording,
                             int64_t frames) {
     if (!MakeReplayFolder(setup_, folder, recording))
-        return {ReplayFailed, {}, "cannot prepare the replay: " + std::string(strerror(errno))};
+        return {ReplayUnstarted, {}, "cannot prepare the replay: " + std::string(strerror(errno))};
     pid_t pid = Spawn(ReplayArguments(setup_, folder, frames), folder);
-    if (pid < 0) return {ReplayFailed, {}, "cannot start the replay"};
+    if (pid < 0) return {ReplayUnstarted, {}, "cannot start the replay"};
     int status = 0;
-    if (!WaitFor(pid, ReplayTimeLimitMs(frames), &status)) {
+    const auto limit = Clock::now() + std::chrono::milliseconds(ReplayTimeLimitMs(frames));
+    if (!WaitFor(
+            pid, [&] { return std::min(limit, KillAt()); }, &status)) {
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (KillAt() < limit) return {ReplayStopping, {}, "the server is stopping"};
         return {ReplayLimits, {}, "the replay ran out of its time"};
     }
     return Judge(status, folder);
@@ -267,6 +350,7 @@ int ReplayChildMain(int argc, char** argv) {
         fprintf(stderr, "murko-server: --replay-child is the server's own\n");
         return 1;
     }
+    close_range(3, ~0U, 0);  // however it was started, it reads the recording holding nothing else
     SetLimits(atol(argv[2]), atol(argv[3]));
     int code = GameStart(argc - 5, argv + 5, HeadlessBackend());
     if (code >= 0) return code;

@@ -70,10 +70,18 @@ static int Fill(const std::string& folder) {
     return 0;
 }
 
-// Seconds one verified run took, or -1 when it was not taken.
-static double Send(const TicketKeys& keys, int port, const std::string& run) {
+// Seconds one verified run took, or -1 when it was not taken; sent from the loopback address
+// from (each thread is another player: the server takes two runs of one address at once).
+static double Send(const TicketKeys& keys, int port, const std::string& run,
+                   const std::string& from) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(300);
+    client.set_socket_options([from](int fd) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    });
     const std::string ticket = SignTicket(keys, NewTicket(Level9Seed, NowMs(), false, 0));
     const auto start = Clock::now();
     auto answer = client.Post("/api/runs?ticket=" + ticket, run, "text/plain");
@@ -114,16 +122,16 @@ static int Runs(const std::string& folder, int port, int count, const std::strin
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     for (int i = 0; i < 2 * cores; i++)
-        clients.emplace_back([&] {
+        clients.emplace_back([&, i] {
             while (next++ < count)
-                if (Send(keys, port, run) < 0) failed++;
+                if (Send(keys, port, run, "127.0.0." + std::to_string(2 + i)) < 0) failed++;
         });
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     double alone = 1e9, verified = 1e9;
     for (int i = 0; i < 3; i++) {  // the best of three, each way
         alone = std::min(alone, PlayAlone(game, folder));
-        verified = std::min(verified, Send(keys, port, run));
+        verified = std::min(verified, Send(keys, port, run, "127.0.0.1"));
     }
     printf("runs %d failed %d seconds %.2f cores %d per_core %.3f\n", count, int(failed), seconds,
            cores, (count - failed) / seconds / cores);

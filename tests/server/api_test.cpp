@@ -30,7 +30,7 @@ struct Api {
     }
     ApiResponse Call(const std::string& method, const std::string& target,
                      const std::string& body = "") {
-        ApiRequest request = {method, "", {}, body, now, "127.0.0.1"};
+        ApiRequest request = {method, "", {}, body, now, "192.0.2.1"};
         EXPECT_TRUE(ParseTarget(target, &request.path, &request.query)) << target;
         return HandleRequest(context, request);
     }
@@ -44,10 +44,10 @@ struct Api {
 
 TEST(Api, RefusesWhatProvesNothingInWordsAndStoresNothing) {
     Api api;
-    const std::string run = NamedRun(), good = "/api/runs?ticket=" + api.Ticket(2);
+    const std::string run = NamedRun(), good = "/api/runs?ticket=" + api.Ticket(2),
+                      spent = "/api/runs?ticket=" + api.Ticket(2);
     std::string forged = api.Ticket(2);
     forged[10] = forged[10] == 'A' ? 'B' : 'A';
-    const std::string cut = run.substr(0, run.find("6020 type 13"));
     const struct {
         std::string method, target, body;
         int status;
@@ -68,7 +68,8 @@ TEST(Api, RefusesWhatProvesNothingInWordsAndStoresNothing) {
         {"POST", good, "murko-recording 2\nseed 2\nresume AAAA\n1 quit\n", 422, "resumes"},
         {"POST", good, "murko-recording 2\nseed 2\n", 422, "holds no input"},
         {"POST", good, run + "1999999 up a\n", 422, "longer than 2000000 frames"},
-        {"POST", good, cut, 422, "reached no name entry"},
+        {"POST", spent, NamelessRun(), 422, "reached no name entry"},
+        {"POST", spent, run, 422, "reached no name entry"},  // its ticket spent by the refusal
         {"POST", good, "murko-recording 2\nseed 2\n'; DROP TABLE runs; --\n", 400, "bad frame"},
         {"GET", "/api/scores?limit=0", "", 400, "limit must be"},
         {"GET", "/api/scores?offset=-1", "", 400, "offset must be"},

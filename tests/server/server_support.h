@@ -33,6 +33,9 @@ inline std::string Mint(const fs::path& secretFile, uint32_t seed, int64_t issue
 // The pinned rules-1 run (seed 2): "A@ #" enters 126 at frame 6022 on level 1.
 inline std::string NamedRun() { return ReadFile(MURKO_SOURCE_DIR "/tests/rules/1.rec"); }
 
+// The pinned run cut before its name is typed: it reaches no name entry.
+inline std::string NamelessRun() { return NamedRun().substr(0, NamedRun().find("6020 type 13")); }
+
 // The same run going on to a second game and a second name entry (135, frame 13352; the name is
 // typed before the entry opens, so it stays empty).
 inline std::string TwoNamesRun() {
@@ -96,9 +99,17 @@ struct ServerProcess {
         auto answer = Client().Post("/api/runs?ticket=" + ticket, body, "text/plain");
         return answer ? answer->status : -1;
     }
-    httplib::Client Client() const {
+    // A client, from 127.0.0.1 or from another address of the loopback (another player's).
+    httplib::Client Client(const std::string& from = "") const {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(120);
+        if (!from.empty())
+            client.set_socket_options([from](int fd) {
+                sockaddr_in address = {};
+                address.sin_family = AF_INET;
+                inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            });
         return client;
     }
 };
