@@ -130,12 +130,28 @@ static Answer HeaderProblem(const http::request<http::string_body>& request) {
     return nullptr;
 }
 
+// The client's address: its connection's, or behind a trusted proxy on this machine the last
+// address of X-Forwarded-For (the one the proxy added).
+static std::string ClientAddress(const http::request<http::string_body>& request,
+                                 const std::string& peer, bool trustProxy) {
+    beast::error_code error;
+    const auto connection = net::ip::make_address(peer, error);
+    if (!trustProxy || error || !connection.is_loopback()) return peer;
+    std::string_view forwarded = View(request["X-Forwarded-For"]);
+    std::string_view last = forwarded.substr(forwarded.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    const auto client = net::ip::make_address(std::string(last), error);
+    return error ? peer : client.to_string();
+}
+
 // The request read whole, as the routes take it; an answer when it cannot be taken.
 static Answer Understand(http::request<http::string_body>&& request, const std::string& peer,
-                         int64_t nowMs, Asked* asked) {
+                         bool trustProxy, int64_t nowMs, Asked* asked) {
+    const std::string client = ClientAddress(request, peer, trustProxy);
     asked->target = std::string(View(request.target()));
     std::string method(View(request.method_string()));
-    asked->api = {method, "", {}, std::move(request.body()), nowMs, peer};
+    asked->api = {method, "", {}, std::move(request.body()), nowMs, client};
     if (!ParseTarget(asked->target, &asked->api.path, &asked->api.query))
         return ErrorAnswer(400, "the address is malformed");
     asked->head = method == "HEAD";
@@ -243,7 +259,7 @@ std::string AnswerBytes(ServerContext& context, AnswerCache& cache, std::string_
     asked.close = true;
     Answer answer = error ? ReadProblem(error) : HeaderProblem(parser.get());
     if (error && !answer) answer = ErrorAnswer(400, "the request is malformed");
-    if (!answer) answer = Understand(parser.release(), "127.0.0.1", nowMs, &asked);
+    if (!answer) answer = Understand(parser.release(), "127.0.0.1", true, nowMs, &asked);
     if (!answer) answer = QuickAnswer(cache, site, asked);
     if (!answer) answer = SlowAnswer(context, cache, asked);
     Pieces pieces = Piece(*answer, asked, false);
@@ -387,7 +403,8 @@ void Session::ReadBody() {
 }
 
 void Session::Dispatch() {
-    if (Answer problem = Understand(parser_->release(), peer_, NowMs(), &asked_))
+    if (Answer problem =
+            Understand(parser_->release(), peer_, server_.options.trustProxy, NowMs(), &asked_))
         return Refuse(problem);
     parser_.reset();
     if (Answer quick = QuickAnswer(server_.cache, server_.options.site, asked_))

@@ -22,6 +22,8 @@ static const char Usage[] =
     "                        the data folder; made, readable by its owner alone, if missing)\n"
     "  --pace-check on|off   refuse runs that came in sooner than they could have been\n"
     "                        played (default on; off for tests and old runs)\n"
+    "  --trust-proxy on|off  behind a reverse proxy on this machine: a client is the last\n"
+    "                        address of X-Forwarded-For (default off)\n"
     "  --issue-ticket SEED   print a ticket for SEED, signed with the secret, and exit (a\n"
     "                        tournament's: murko --ticket T plays it, once)\n"
     "  --help, --version\n";
@@ -67,10 +69,12 @@ static int TakeValue(const char* option, const char* value, ServerOptions* o) {
                    ? -1
                    : Fail("bad --issue-ticket (a seed, 0 to 4294967295): ", value);
     }
-    if (!strcmp(option, "--pace-check")) {
+    for (auto [name, flag] :
+         {std::pair{"--pace-check", &o->paceCheck}, std::pair{"--trust-proxy", &o->trustProxy}}) {
+        if (strcmp(option, name)) continue;
         if (strcmp(value, "on") && strcmp(value, "off"))
-            return Fail("--pace-check is on or off: ", value);
-        o->paceCheck = !strcmp(value, "on");
+            return Fail((std::string(name) + " is on or off: ").c_str(), value);
+        *flag = !strcmp(value, "on");
         return -1;
     }
     std::string* text = !strcmp(option, "--database")      ? &o->database

@@ -14,6 +14,7 @@ struct ServerOptions {
     int queue = -1;                  // --queue N: replays waiting for a worker (-1: 4 a worker)
     std::string secretFile;          // --secret-file FILE: "" for the one in the data folder
     bool paceCheck = true;           // --pace-check on|off
+    bool trustProxy = false;         // --trust-proxy on|off: X-Forwarded-For names the client
     int64_t issueSeed = -1;          // --issue-ticket SEED: print a ticket for it (-1: serve)
 };
 

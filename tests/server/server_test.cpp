@@ -104,7 +104,7 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
     const fs::path secret = t.path / "secret";
     const std::string args = "--database 'sqlite:" + (t.path / "db").string() +
                              "' --secret-file '" + secret.string() +
-                             "' --workers 1 --queue 1 --pace-check off";
+                             "' --workers 1 --queue 1 --pace-check off --trust-proxy on";
     ServerProcess server(t.path, args);
     ASSERT_GT(server.port, 0) << ReadFile(server.log);
     const std::string endless = NamedRun() + "1999000 up a\n", first = Mint(secret, 2, NowMs());
@@ -133,6 +133,10 @@ TEST(Server, AFullQueueAnswers429AtOnceAndAStoppedReplay503) {
                                       "text/plain");  // a client's own third run
     EXPECT_NE(third->body.find("this address has 2 runs"), std::string::npos) << third->body;
     EXPECT_TRUE(third->has_header("Retry-After"));
+    auto proxied = server.Client().Post("/api/runs?ticket=" + Mint(secret, 2, NowMs()),
+                                        {{"X-Forwarded-For", "127.0.0.1, 198.51.100.7"}}, endless,
+                                        "text/plain");  // a player behind a proxy of ours
+    EXPECT_NE(proxied->body.find("as many runs as it can"), std::string::npos) << proxied->body;
     kill(replayA, SIGKILL);
     a.join();
     EXPECT_EQ(statuses[0], 503);
