@@ -243,8 +243,9 @@ row "input to the first frame that took it (SDL dummy display)" "median $median 
   "input after the present only: median 45, worst 61 ms" "median <= $latency_median_ms ms, worst <= $latency_worst_ms ms" \
   "$(verdict "$(awk -v m="$median" -v w="$worst" -v a="$latency_median_ms" -v b="$latency_worst_ms" 'BEGIN { print m <= a && w <= b }')")"
 
-# The world table's server (when it is built): reads at 64 connections, verified runs a second per
-# core, and a verification against the game alone; bench/server.sh keeps its targets.
+# The world table's server (when it is built): reads against nginx at 64 and 1,024 connections,
+# with slow and idle clients held, verified runs a second, and a verification against the game
+# alone; bench/server.sh keeps its targets.
 if [ -x "$build/murko-server" ]; then
   while IFS= read -r line; do rows+=("$line"); done < <("$here/server.sh" "$build")
 fi

@@ -113,7 +113,7 @@ for connections in 64 1024; do
     row "GET $2 ($(stat -c %s "$work/static/$1") bytes), $connections connections" \
       "$ours requests/s, p99 $ours_p99 ms" "nginx: $theirs requests/s, p99 $theirs_p99 ms" \
       ">= $read_ratio x, p99 <= $p99_ratio x" \
-      "$r x, p99 $p x: $(verdict "$(awk -v r="$r" -v p="$p" -v t="$read_ratio" -v q="$p99_ratio" 'BEGIN { print r >= t && p <= q }')")"
+      "$r x, p99 $p x: $(verdict "$(awk -v r="$r" -v p="$p" -v t="$read_ratio" -v q="$p99_ratio" 'BEGIN { print (r >= t && p <= q) }')")"
   done
 done
 
@@ -127,7 +127,7 @@ holder=""
 r=$(ratio "$loaded" "$plain_nginx")
 row "GET /api/scores, 64 connections, 1,000 slow and 10,000 idle held" "$loaded requests/s, p99 $loaded_p99 ms" \
   "nginx unloaded: $plain_nginx requests/s; $(cat "$work/hold.txt")" ">= $loaded_ratio x" \
-  "$r x: $(verdict "$(awk -v r="$r" -v t="$loaded_ratio" 'BEGIN { print r >= t }')")"
+  "$r x: $(verdict "$(awk -v r="$r" -v t="$loaded_ratio" 'BEGIN { print (r >= t) }')")"
 row "the server's memory meanwhile" "$rss_mb MB resident" "-" "< $loaded_rss_mb MB" "$(verdict "$((rss_mb < loaded_rss_mb))")"
 
 "$build/murko_server_client" runs "$work" "$port" "$runs" "$build/murko" >"$work/runs.txt"
