@@ -303,7 +303,9 @@ ReplayResult Verifier::Play(const std::string& folder, const std::string& record
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (KillAt() < limit) return {ReplayStopping, {}, "the server is stopping"};
-        return {ReplayLimits, {}, "the replay ran out of its time"};
+        // Its CPU time (SIGXCPU, above) is the run's own limit; a replay still playing when the
+        // wall clock runs out was slowed by a busy server, so its ticket stays good.
+        return {ReplayKilled, {}, "the server was too busy to finish the replay in time"};
     }
     return Judge(status, folder);
 }

@@ -18,9 +18,9 @@
 enum ReplayOutcome {
     ReplayDone,       // played to its end: the entries are what it entered
     ReplayBusy,       // every worker busy and the queue full: nothing was played
-    ReplayLimits,     // stopped by its time or memory limit
+    ReplayLimits,     // stopped by its CPU time or memory limit
     ReplayRefused,    // the game would not play it (message says why)
-    ReplayKilled,     // its process was killed from outside: it may be sent again
+    ReplayKilled,     // killed from outside, or out of wall-clock time: it may be sent again
     ReplayStopping,   // the server is stopping: not played, or stopped before its end
     ReplayUnstarted,  // the replay could not be started (message says why)
     ReplayFailed,     // the replay crashed or failed (message says why)
