@@ -97,9 +97,12 @@ struct Asked {
     bool http10 = false;      // an HTTP/1.0 client: keep-alive is said, not assumed
 };
 
+// The layer's own refusals, readable by the pages of any origin as the API's are.
 static Answer ErrorAnswer(int status, const std::string& why) {
-    ApiResponse response = {
-        status, "application/json", nlohmann::json{{"error", why}}.dump() + "\n", {}};
+    ApiResponse response = {status,
+                            "application/json",
+                            nlohmann::json{{"error", why}}.dump() + "\n",
+                            {{"Access-Control-Allow-Origin", "*"}}};
     if (status == 503 || status == 429) response.headers.emplace_back("Retry-After", "2");
     return MakeWireAnswer(response, false);
 }
