@@ -223,6 +223,7 @@ const BetweenScene& SceneAfterFrame() {
     SceneSmooth = SmoothMotion();
     memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
     Scene.moves = SceneShows = false;
+    Scene.serial++;
     Scene.spriteCount = 0;
     Scene.keepCount = 0;
     if (!SceneSmooth || Drawn.frame + 1 != G.FrameCount) return Scene;
