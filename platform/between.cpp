@@ -93,6 +93,8 @@ static void ComposeLayer(const BetweenScene& s, int cx, int cy, BetweenRect part
 // One sprite whose top-left lies at output pixel (left, top) of the part, cut to the part.
 static void ComposeSprite(const BetweenSprite& sp, int left, int top, BetweenRect part,
                           const uint32_t* colours, int scale, uint32_t* out, int pitch) {
+    if (left >= part.w || top >= part.h || left + sp.w * scale <= 0 || top + sp.h * scale <= 0)
+        return;  // wholly outside: most sprites, for a small part
     for (int r = 0; r < sp.h; r++) {
         int y0 = top + r * scale, y1 = y0 + scale;
         if (!Cut(&y0, &y1, 0, part.h)) continue;
