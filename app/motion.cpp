@@ -221,7 +221,7 @@ const BetweenScene& SceneAfterFrame() {
     if (SceneFrame == G.FrameCount && SceneSmooth == SmoothMotion()) return Scene;
     SceneFrame = G.FrameCount;
     SceneSmooth = SmoothMotion();
-    memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
+    Scene.picture = G.BackBuffer;  // an overlay borrows it only while it draws itself
     Scene.moves = SceneShows = false;
     Scene.serial++;
     Scene.spriteCount = 0;

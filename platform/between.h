@@ -41,13 +41,14 @@ struct BetweenSprite {
 // (scrollX0, scrollY0) at its top-left to (scrollX1, scrollY1); the sprites move over it in order,
 // cut to the view; the keeps stay on top as frame N drew them. Outside the view, frame N's picture.
 struct BetweenScene {
-    bool moves;                          // false: frame N's picture is all there is to show
-    uint32_t serial;                     // another number for every step made
-    uint16_t picture[BackBufferPixels];  // frame N's picture
-    BetweenRect view;                    // the part that moves
-    int16_t scrollX0, scrollY0;          // layer units at the view's top-left at frame N ...
-    int16_t scrollX1, scrollY1;          // ... and at frame N + 1
-    int16_t layerW, layerH;              // the layer's size: the view's and the margin
+    bool moves;                  // false: frame N's picture is all there is to show
+    uint32_t serial;             // another number for every step made
+    const uint16_t* picture;     // frame N's picture, BackBufferPixels: the game's
+                                 // own, which holds it until frame N + 1 draws
+    BetweenRect view;            // the part that moves
+    int16_t scrollX0, scrollY0;  // layer units at the view's top-left at frame N ...
+    int16_t scrollX1, scrollY1;  // ... and at frame N + 1
+    int16_t layerW, layerH;      // the layer's size: the view's and the margin
     uint16_t layer[BetweenLayerSide * BetweenLayerSide];  // the background, layerW pixels a row
     int spriteCount;                                      // sprites in use
     BetweenSprite sprites[BetweenSpritesMax];             // drawn in this order
