@@ -100,17 +100,39 @@ static void AddSpider(int slot, int map, int scrollX1, int scrollY1) {
     AddSprite(G.SpiderFrames[picture], SpiderSide, SpiderSide / unit, unit, 0, x0, y0, x1, y1);
 }
 
+// What the maze's layer was drawn from: drawn again from the same, it would be the same.
+struct LayerSource {
+    int map, scrollX, scrollY;  // the view: the map or the maze, and its scroll
+    int width, height;          // the maze's size
+    int8_t grid[MazeCells];     // its cells, as the frame drew them
+};
+
+static LayerSource LayerFrom;   // what Scene.layer was last drawn from ...
+static bool LayerHeld = false;  // ... while it holds that maze's layer
+
+// Whether the layer holds the maze's view as the grid now stands.
+static bool LayerIsFrom(int map) {
+    return LayerHeld && LayerFrom.map == map && LayerFrom.scrollX == Drawn.scrollX &&
+           LayerFrom.scrollY == Drawn.scrollY && LayerFrom.width == G.MazeWidth &&
+           LayerFrom.height == G.MazeHeight && !memcmp(LayerFrom.grid, G.MazeGrid, MazeCells);
+}
+
 // The maze view without its pictures, as the frame drew it (with the items it took after), a
-// margin around it.
+// margin around it; drawn again only when any of that changed.
 static void DrawLayerAsDrawn(int map) {
     const MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH};
     const int margin = BetweenMargin * (map ? 2 : 1);
     for (int i = 0; i < Drawn.takenCount; i++)
         std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
-    if (map)
-        DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
-    else
-        DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    if (!LayerIsFrom(map)) {
+        if (map)
+            DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+        else
+            DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+        LayerFrom = LayerSource{map, Drawn.scrollX, Drawn.scrollY, G.MazeWidth, G.MazeHeight, {}};
+        memcpy(LayerFrom.grid, G.MazeGrid, MazeCells);
+        LayerHeld = true;
+    }
     for (int i = Drawn.takenCount - 1; i >= 0; i--)
         std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
 }
@@ -158,6 +180,7 @@ static bool StepOfChase() {
     if (G.ScreenState != ScreenMainMenu) return false;
     const BetweenRect strip = {0, ChaseSpiderY, ScreenWidth, SpiderSide};
     SetView(strip, strip.x, strip.y, strip.x, strip.y);
+    LayerHeld = false;
     memset(Scene.layer, 0, sizeof Scene.layer);
     for (int y = 0; y < strip.h; y++)
         memcpy(Scene.layer + (y + BetweenMargin) * Scene.layerW + BetweenMargin,
@@ -208,6 +231,7 @@ static bool StepOfSwing() {
     if (G.ScreenState != ScreenLevelComplete) return false;
     const int top = SwingMiddle - SwingHeight, bottom = SwingLevelMiddle + SwingHeight + LineRows;
     SetView(BetweenRect{0, int16_t(top), ScreenWidth, int16_t(bottom - top)}, 0, top, 0, top);
+    LayerHeld = false;
     memset(Scene.layer, 0, sizeof Scene.layer);
     for (int y = 0; y < Scene.layerH; y++)
         memcpy(Scene.layer + y * Scene.layerW + BetweenMargin,
@@ -221,8 +245,9 @@ const BetweenScene& SceneAfterFrame() {
     if (SceneFrame == G.FrameCount && SceneSmooth == SmoothMotion()) return Scene;
     SceneFrame = G.FrameCount;
     SceneSmooth = SmoothMotion();
-    memcpy(Scene.picture, G.BackBuffer, sizeof Scene.picture);
+    Scene.picture = G.BackBuffer;  // an overlay borrows it only while it draws itself
     Scene.moves = SceneShows = false;
+    Scene.serial++;
     Scene.spriteCount = 0;
     Scene.keepCount = 0;
     if (!SceneSmooth || Drawn.frame + 1 != G.FrameCount) return Scene;

@@ -39,24 +39,16 @@ static bool Cut(int* from, int* to, int low, int high) {
     return *to > *from;
 }
 
-// Pixels of one rectangle of a picture, each scale x scale, into out, which holds the picture from
-// its pixel (x0, y0) on.
-static void ComposeRect(const uint16_t* picture, BetweenRect r, const uint32_t* colours, int scale,
-                        uint32_t* out, int pitch, int x0, int y0) {
-    const int width = r.w * scale;
-    for (int y = r.y; y < r.y + r.h; y++) {
-        uint32_t* first = out + ptrdiff_t(y - y0) * scale * pitch + (r.x - x0) * scale;
-        const uint16_t* src = picture + y * ScreenWidth + r.x;
-        for (int x = 0, o = 0; x < r.w; x++)
+void ComposeFrame(const uint16_t* picture, const uint32_t* colours, int scale, uint32_t* out,
+                  int pitch) {
+    const int width = ScreenWidth * scale;
+    for (int y = 0; y < ScreenHeight; y++) {
+        uint32_t* first = out + ptrdiff_t(y) * scale * pitch;
+        const uint16_t* src = picture + y * ScreenWidth;
+        for (int x = 0, o = 0; x < ScreenWidth; x++)
             for (int k = 0; k < scale; k++) first[o++] = colours[src[x]];
         for (int k = 1; k < scale; k++) memcpy(first + k * pitch, first, size_t(width) * 4);
     }
-}
-
-void ComposeFrame(const uint16_t* picture, const uint32_t* colours, int scale, uint32_t* out,
-                  int pitch) {
-    ComposeRect(picture, BetweenRect{0, 0, ScreenWidth, ScreenHeight}, colours, scale, out, pitch,
-                0, 0);
 }
 
 // One output row of the layer: from output column cx (the view's left edge, in layer units times
@@ -81,59 +73,151 @@ static void LayerRow(const uint16_t* src, int cx, int originX, int width, const 
     for (int k = x + whole * scale; k < width; k++) o[k] = colours[src[whole]];
 }
 
-// The background: the layer scrolled to (cx, cy), whole output pixels.
-static void ComposeLayer(const BetweenScene& s, int cx, int cy, const uint32_t* colours, int scale,
-                         uint32_t* view, int pitch) {
+// The background: the layer scrolled to (cx, cy), whole output pixels, for the part of the view
+// whose top-left output pixel out is.
+static void ComposeLayer(const BetweenScene& s, int cx, int cy, BetweenRect part,
+                         const uint32_t* colours, int scale, uint32_t* out, int pitch) {
     const int originX = s.scrollX0 - BetweenMargin, originY = s.scrollY0 - BetweenMargin;
-    const int width = s.view.w * scale, height = s.view.h * scale;
     int shown = -1;  // the layer row the output row above holds
-    for (int y = 0; y < height; y++) {
-        uint32_t* o = view + ptrdiff_t(y) * pitch;
-        int ly = FloorDiv(cy + y, scale) - originY;
+    for (int y = 0; y < part.h; y++) {
+        uint32_t* o = out + ptrdiff_t(y) * pitch;
+        int ly = FloorDiv(cy + part.y + y, scale) - originY;
         if (ly == shown)
-            memcpy(o, o - pitch, size_t(width) * 4);
+            memcpy(o, o - pitch, size_t(part.w) * 4);
         else
-            LayerRow(s.layer + ly * s.layerW, cx, originX, width, colours, scale, o);
+            LayerRow(s.layer + ly * s.layerW, cx + part.x, originX, part.w, colours, scale, o);
         shown = ly;
     }
 }
 
-// One sprite whose top-left lies at output pixel (left, top) of the view, cut to the view.
-static void ComposeSprite(const BetweenSprite& sp, int left, int top, BetweenRect view,
+// One sprite whose top-left lies at output pixel (left, top) of the part, cut to the part.
+static void ComposeSprite(const BetweenSprite& sp, int left, int top, BetweenRect part,
                           const uint32_t* colours, int scale, uint32_t* out, int pitch) {
-    const int viewRight = view.w * scale, viewBottom = view.h * scale;
+    if (left >= part.w || top >= part.h || left + sp.w * scale <= 0 || top + sp.h * scale <= 0)
+        return;  // wholly outside: most sprites, for a small part
     for (int r = 0; r < sp.h; r++) {
         int y0 = top + r * scale, y1 = y0 + scale;
-        if (!Cut(&y0, &y1, 0, viewBottom)) continue;
+        if (!Cut(&y0, &y1, 0, part.h)) continue;
         const uint16_t* row = sp.pixels + r * sp.step * sp.pitch;
         for (int c = 0; c < sp.w; c++) {
             uint16_t p = row[(sp.mirrored ? sp.w - 1 - c : c) * sp.step];
             int x0 = left + c * scale, x1 = x0 + scale;
-            if (p == sp.key || !Cut(&x0, &x1, 0, viewRight)) continue;
+            if (p == sp.key || !Cut(&x0, &x1, 0, part.w)) continue;
             for (int y = y0; y < y1; y++)
                 for (int x = x0; x < x1; x++) out[ptrdiff_t(y) * pitch + x] = colours[p];
         }
     }
 }
 
-void ComposeBetween(const BetweenScene& s, double fraction, const uint32_t* colours, int scale,
-                    uint32_t* view, int pitch) {
+// A rectangle of frame N's picture kept on top, each pixel scale x scale, cut to the part.
+static void ComposeKeep(const BetweenScene& s, BetweenRect keep, BetweenRect part,
+                        const uint32_t* colours, int scale, uint32_t* out, int pitch) {
+    int x0 = (keep.x - s.view.x) * scale - part.x, x1 = x0 + keep.w * scale;
+    int y0 = (keep.y - s.view.y) * scale - part.y, y1 = y0 + keep.h * scale;
+    if (!Cut(&x0, &x1, 0, part.w) || !Cut(&y0, &y1, 0, part.h)) return;
+    for (int y = y0; y < y1; y++) {
+        const uint16_t* src =
+            s.picture + ((part.y + y) / scale + s.view.y) * ScreenWidth + s.view.x;
+        uint32_t* o = out + ptrdiff_t(y) * pitch;
+        for (int x = x0; x < x1; x++) o[x] = colours[src[(part.x + x) / scale]];
+    }
+}
+
+// Whether a sprite moves too far from frame to frame to be shown on its way: it jumps at N + 1.
+static bool Jumps(const BetweenSprite& sp) {
+    return abs(sp.x1 - sp.x0) > BetweenLongestStep || abs(sp.y1 - sp.y0) > BetweenLongestStep;
+}
+
+// A fraction of the way, kept to the way.
+static double OnTheWay(double fraction) { return fraction < 0 ? 0 : fraction > 1 ? 1 : fraction; }
+
+// The whole view in output pixels at a scale.
+static BetweenRect WholeView(const BetweenScene& s, int scale) {
+    return BetweenRect{0, 0, int16_t(s.view.w * scale), int16_t(s.view.h * scale)};
+}
+
+void ComposeBetweenPart(const BetweenScene& s, double fraction, const uint32_t* colours, int scale,
+                        BetweenRect part, uint32_t* out, int pitch) {
     if (!s.moves) return;
-    if (fraction < 0) fraction = 0;
-    if (fraction > 1) fraction = 1;
+    fraction = OnTheWay(fraction);
     const int cx = Place(scale, s.scrollX0, s.scrollX1, fraction);
     const int cy = Place(scale, s.scrollY0, s.scrollY1, fraction);
-    ComposeLayer(s, cx, cy, colours, scale, view, pitch);
+    ComposeLayer(s, cx, cy, part, colours, scale, out, pitch);
     for (int i = 0; i < s.spriteCount; i++) {
         const BetweenSprite& sp = s.sprites[i];
-        bool jumps =
-            abs(sp.x1 - sp.x0) > BetweenLongestStep || abs(sp.y1 - sp.y0) > BetweenLongestStep;
-        double f = jumps ? 0 : fraction;
-        int left = Place(scale, sp.x0, sp.x1, f) - cx, top = Place(scale, sp.y0, sp.y1, f) - cy;
-        ComposeSprite(sp, left, top, s.view, colours, scale, view, pitch);
+        double f = Jumps(sp) ? 0 : fraction;
+        int left = Place(scale, sp.x0, sp.x1, f) - cx - part.x;
+        int top = Place(scale, sp.y0, sp.y1, f) - cy - part.y;
+        ComposeSprite(sp, left, top, part, colours, scale, out, pitch);
     }
     for (int i = 0; i < s.keepCount; i++)
-        ComposeRect(s.picture, s.keeps[i], colours, scale, view, pitch, s.view.x, s.view.y);
+        ComposeKeep(s, s.keeps[i], part, colours, scale, out, pitch);
+}
+
+void ComposeBetween(const BetweenScene& s, double fraction, const uint32_t* colours, int scale,
+                    uint32_t* view, int pitch) {
+    ComposeBetweenPart(s, fraction, colours, scale, WholeView(s, scale), view, pitch);
+}
+
+// Whether two rectangles share a pixel.
+static bool Overlap(BetweenRect a, BetweenRect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The smallest rectangle holding both.
+static BetweenRect Hull(BetweenRect a, BetweenRect b) {
+    const int x = a.x < b.x ? a.x : b.x, y = a.y < b.y ? a.y : b.y;
+    const int right = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int bottom = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return BetweenRect{int16_t(x), int16_t(y), int16_t(right - x), int16_t(bottom - y)};
+}
+
+// Adds a part to count others, merged with each it overlaps; the new count, or -1 when there would
+// be more than BetweenPartsMax.
+static int AddPart(BetweenRect* parts, int count, BetweenRect part) {
+    for (int i = 0; i < count;) {
+        if (!Overlap(parts[i], part)) {
+            i++;
+            continue;
+        }
+        part = Hull(part, parts[i]);
+        parts[i] = parts[--count];
+        i = 0;
+    }
+    if (count == BetweenPartsMax) return -1;
+    parts[count] = part;
+    return count + 1;
+}
+
+// The output pixels a sprite covers anywhere from fraction 0 to upTo (its places move one way),
+// the view at (cx, cy), cut to the view; empty when it stays put.
+static BetweenRect SpritePath(const BetweenScene& s, const BetweenSprite& sp, double upTo,
+                              int scale, int cx, int cy) {
+    if (Jumps(sp)) return BetweenRect{0, 0, 0, 0};
+    int x0 = Place(scale, sp.x0, sp.x1, 0), x1 = Place(scale, sp.x0, sp.x1, upTo);
+    int y0 = Place(scale, sp.y0, sp.y1, 0), y1 = Place(scale, sp.y0, sp.y1, upTo);
+    if (x0 == x1 && y0 == y1) return BetweenRect{0, 0, 0, 0};
+    int left = (x0 < x1 ? x0 : x1) - cx, right = (x0 < x1 ? x1 : x0) - cx + sp.w * scale;
+    int top = (y0 < y1 ? y0 : y1) - cy, bottom = (y0 < y1 ? y1 : y0) - cy + sp.h * scale;
+    if (!Cut(&left, &right, 0, s.view.w * scale) || !Cut(&top, &bottom, 0, s.view.h * scale))
+        return BetweenRect{0, 0, 0, 0};
+    return BetweenRect{int16_t(left), int16_t(top), int16_t(right - left), int16_t(bottom - top)};
+}
+
+int BetweenChangedParts(const BetweenScene& s, double upTo, int scale, BetweenRect* parts) {
+    if (!s.moves) return 0;
+    upTo = OnTheWay(upTo);
+    const int cx = Place(scale, s.scrollX0, s.scrollX1, upTo);
+    const int cy = Place(scale, s.scrollY0, s.scrollY1, upTo);
+    int count = 0;
+    if (cx != s.scrollX0 * scale || cy != s.scrollY0 * scale) count = -1;
+    for (int i = 0; i < s.spriteCount && count >= 0; i++) {
+        BetweenRect path = SpritePath(s, s.sprites[i], upTo, scale, cx, cy);
+        if (path.w > 0) count = AddPart(parts, count, path);
+    }
+    if (count >= 0) return count;
+    parts[0] = WholeView(s, scale);
+    return 1;
 }
 
 uint32_t* BetweenViewIn(const BetweenScene& scene, int scale, uint32_t* picture, int pitch) {

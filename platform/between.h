@@ -13,6 +13,7 @@ constexpr int BetweenSpritesMax = 160;                             // pictures a
 constexpr int BetweenKeepsMax = 2;  // parts of the moving part frame N's picture keeps on top
 constexpr int BetweenColourCount = 65536;  // one colour for each RGB565 value
 constexpr int BetweenLongestStep = 6;  // a sprite moving further from frame to frame jumps there
+constexpr int BetweenPartsMax = 16;    // parts a change is told in; more make it the whole view
 
 // A rectangle of screen pixels.
 struct BetweenRect {
@@ -40,12 +41,14 @@ struct BetweenSprite {
 // (scrollX0, scrollY0) at its top-left to (scrollX1, scrollY1); the sprites move over it in order,
 // cut to the view; the keeps stay on top as frame N drew them. Outside the view, frame N's picture.
 struct BetweenScene {
-    bool moves;                          // false: frame N's picture is all there is to show
-    uint16_t picture[BackBufferPixels];  // frame N's picture
-    BetweenRect view;                    // the part that moves
-    int16_t scrollX0, scrollY0;          // layer units at the view's top-left at frame N ...
-    int16_t scrollX1, scrollY1;          // ... and at frame N + 1
-    int16_t layerW, layerH;              // the layer's size: the view's and the margin
+    bool moves;                  // false: frame N's picture is all there is to show
+    uint32_t serial;             // another number for every step made
+    const uint16_t* picture;     // frame N's picture, BackBufferPixels: the game's
+                                 // own, which holds it until frame N + 1 draws
+    BetweenRect view;            // the part that moves
+    int16_t scrollX0, scrollY0;  // layer units at the view's top-left at frame N ...
+    int16_t scrollX1, scrollY1;  // ... and at frame N + 1
+    int16_t layerW, layerH;      // the layer's size: the view's and the margin
     uint16_t layer[BetweenLayerSide * BetweenLayerSide];  // the background, layerW pixels a row
     int spriteCount;                                      // sprites in use
     BetweenSprite sprites[BetweenSpritesMax];             // drawn in this order
@@ -70,6 +73,16 @@ void ComposeFrame(const uint16_t* picture, const uint32_t* colours, int scale, u
 // corner (pitch pixels a row); nothing else is written. A scene that does not move writes nothing.
 void ComposeBetween(const BetweenScene& scene, double fraction, const uint32_t* colours, int scale,
                     uint32_t* view, int pitch);
+
+// Part of the view at a fraction of the way, as ComposeBetween draws it: part is in output pixels
+// from the view's top-left corner, out is the output pixel of the part's top-left corner.
+void ComposeBetweenPart(const BetweenScene& scene, double fraction, const uint32_t* colours,
+                        int scale, BetweenRect part, uint32_t* out, int pitch);
+
+// The parts of the view (output pixels from its top-left corner at scale) outside which every
+// picture from fraction 0 up to upTo is frame N's own: the paths of the sprites that move, or the
+// whole view when it scrolls or too much moves. Returns how many, at most BetweenPartsMax.
+int BetweenChangedParts(const BetweenScene& scene, double upTo, int scale, BetweenRect* parts);
 
 // The output pixel of the view's top-left corner in a whole picture at scale.
 uint32_t* BetweenViewIn(const BetweenScene& scene, int scale, uint32_t* picture, int pitch);

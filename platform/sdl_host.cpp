@@ -37,6 +37,11 @@ static bool KeepsWindow = false;  // the renderer draws into the window's own su
                                   // what was drawn last
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
+static bool FrameInWindow = false;  // a window that keeps what was drawn holds the last frame's
+                                    // picture, with pictures between frames of one step over it
+static int FrameOutputW = 0, FrameOutputH = 0;  // the window's pixels when it was drawn
+static uint32_t ShownStep = 0;                  // the step those pictures between frames belong to
+static double ShownUpTo = -1;  // the furthest fraction of it shown over the frame; -1 none yet
 
 static int WindowScale(const HostConfig& config) {
     if (config.scale > 0) return config.scale;
@@ -98,6 +103,7 @@ static bool CreateRenderer(HostRenderer choice) {
 
 // The renderer goes, with the textures it made.
 static void DropRenderer() {
+    FrameInWindow = false;
     if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
@@ -193,6 +199,10 @@ static void Redraw() {
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, &target);
     SDL_RenderPresent(Renderer);
+    FrameInWindow = KeepsWindow;
+    FrameOutputW = w;
+    FrameOutputH = h;
+    ShownUpTo = -1;
 }
 
 static uint8_t* BeginDraw() { return PanelAddress(); }
@@ -230,8 +240,54 @@ static bool MakeBetweenTexture(int scale) {
     return BetweenTexture != nullptr;
 }
 
+// The parts of the view to draw a step at a fraction in (output pixels at scale): what changed
+// since the frame's picture when the window, as large as then, holds that and the step's pictures
+// since, at the scale they are shown at; the whole view otherwise.
+static int PartsToDraw(const BetweenScene& scene, double fraction, int w, int h, int scale,
+                       BetweenRect* parts) {
+    const PictureRect fit = FitPicture(w, h);
+    const bool unscaled = fit.w == ScreenWidth * scale && fit.h == ScreenHeight * scale;
+    const bool sameWindow = w == FrameOutputW && h == FrameOutputH;
+    FrameInWindow =
+        FrameInWindow && unscaled && sameWindow && (ShownUpTo < 0 || ShownStep == scene.serial);
+    if (!FrameInWindow) {
+        parts[0] = BetweenRect{0, 0, int16_t(scene.view.w * scale), int16_t(scene.view.h * scale)};
+        return 1;
+    }
+    ShownStep = scene.serial;
+    ShownUpTo = fraction > ShownUpTo ? fraction : ShownUpTo;
+    return BetweenChangedParts(scene, ShownUpTo, scale, parts);
+}
+
+// The step at a fraction into one part of the texture's view (output pixels at scale); false when
+// the texture cannot be written.
+static bool ComposePart(const BetweenScene& scene, double fraction, int scale, BetweenRect part) {
+    const BetweenRect& v = scene.view;
+    SDL_Rect at = {v.x * scale + part.x, v.y * scale + part.y, part.w, part.h};
+    void* pixels = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(BetweenTexture, &at, &pixels, &bytes) != 0) return false;
+    ComposeBetweenPart(scene, fraction, BetweenColours(Config.display, BetweenRgb), scale, part,
+                       static_cast<uint32_t*>(pixels), bytes / 4);
+    SDL_UnlockTexture(BetweenTexture);
+    return true;
+}
+
+// One part of the texture's view (output pixels at scale) to its place in the window.
+static void CopyPart(const BetweenScene& scene, const PictureRect& fit, int scale,
+                     BetweenRect part) {
+    const BetweenRect& v = scene.view;
+    const int x = v.x * scale + part.x, y = v.y * scale + part.y;
+    const int across = ScreenWidth * scale, down = ScreenHeight * scale;
+    SDL_Rect from = {x, y, part.w, part.h};
+    SDL_Rect to = {fit.x + x * fit.w / across, fit.y + y * fit.h / down, part.w * fit.w / across,
+                   part.h * fit.h / down};
+    SDL_RenderCopy(Renderer, BetweenTexture, &from, &to);
+}
+
 // The step's moving part at the window's scale, over the frame's picture: the software renderer's
-// window keeps that from the frame's own present; OpenGL's is drawn again beneath.
+// window keeps that from the frame's own present, and only what changed since is drawn; OpenGL's
+// is drawn again beneath.
 static void ShowBetween(const BetweenScene& scene, double fraction) {
     if (!Renderer) return;
     int w = 0, h = 0;
@@ -239,23 +295,21 @@ static void ShowBetween(const BetweenScene& scene, double fraction) {
     const PictureRect fit = FitPicture(w, h);
     const int scale = ComposeScale(fit);
     if (!MakeBetweenTexture(scale)) return;
-    const BetweenRect& v = scene.view;
-    SDL_Rect part = {v.x * scale, v.y * scale, v.w * scale, v.h * scale};
-    void* pixels = nullptr;
-    int bytes = 0;
-    if (SDL_LockTexture(BetweenTexture, &part, &pixels, &bytes) != 0) return;
-    ComposeBetween(scene, fraction, BetweenColours(Config.display, BetweenRgb), scale,
-                   static_cast<uint32_t*>(pixels), bytes / 4);
-    SDL_UnlockTexture(BetweenTexture);
-    SDL_Rect to = {fit.x + v.x * fit.w / ScreenWidth, fit.y + v.y * fit.h / ScreenHeight,
-                   v.w * fit.w / ScreenWidth, v.h * fit.h / ScreenHeight};
+    BetweenRect parts[BetweenPartsMax];
+    const int count = PartsToDraw(scene, fraction, w, h, scale, parts);
+    if (count == 0) return;  // the window shows it already
+    for (int i = 0; i < count; i++) {
+        if (ComposePart(scene, fraction, scale, parts[i])) continue;
+        FrameInWindow = false;
+        return;
+    }
     if (!KeepsWindow) {
         SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
         SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
         SDL_RenderClear(Renderer);
         SDL_RenderCopy(Renderer, Texture, nullptr, &target);
     }
-    SDL_RenderCopy(Renderer, BetweenTexture, &part, &to);
+    for (int i = 0; i < count; i++) CopyPart(scene, fit, scale, parts[i]);
     SDL_RenderPresent(Renderer);
 }
 

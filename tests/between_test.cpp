@@ -186,6 +186,57 @@ TEST(Between, HalfWayTheMazeAndTheRunnersHaveGoneHalfTheirStep) {
     }
 }
 
+// A window that keeps what was drawn: the frame's picture at a scale, then at each fraction only
+// the parts that changed since, which must leave it as the whole picture at that fraction would.
+// Steps where the view stands must draw less than all of it.
+TEST(Between, DrawingWhatChangedLeavesTheWholePicture) {
+    const struct {
+        const char* name;
+        std::string script;
+        const char* seed;
+        char how;                 // s: smooth motion; l: smooth, level complete opened
+        uint32_t from, to, step;  // frames whose steps are drawn
+    } cases[] = {
+        {"the menu's chase", "", "5", 's', 1, 200, 7},
+        {"the level-complete lines", "", "1", 'l', 1, 60, 5},
+        {"level 1 walked and standing", Walk, "9", 's', 8, 234, 9},
+        {"level 9's map", "2 tap 100 200\n5 tap 100 300\n30 down a\n", "3", 's', 8, 60, 4},
+    };
+    const double fractions[] = {0.3, 0.2, 0.6, 1.5};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IN_CHILD({
+            Start(c.script, c.seed, "smooth");
+            if (c.how == 'l') G.ScreenState = ScreenLevelComplete;
+            bool less = false;  // some step drew less than the whole view
+            for (uint32_t n = c.from; n < c.to; n += c.step) {
+                RunTo(n);
+                const BetweenScene& scene = SceneAfterFrame();
+                if (!scene.moves) continue;
+                for (int scale : {1, 2, 3}) {
+                    const int pitch = ScreenWidth * scale;
+                    Picture window = Compose(0, scale);
+                    uint32_t* view = BetweenViewIn(scene, scale, window.data(), pitch);
+                    double upTo = 0;
+                    for (double f : fractions) {
+                        upTo = std::max(upTo, f);
+                        BetweenRect parts[BetweenPartsMax];
+                        const int count = BetweenChangedParts(scene, upTo, scale, parts);
+                        for (int i = 0; i < count; i++) {
+                            const BetweenRect& p = parts[i];
+                            ComposeBetweenPart(scene, f, BetweenColours(DisplayRgb565, BetweenRgb),
+                                               scale, p, view + p.y * pitch + p.x, pitch);
+                            less = less || p.w * p.h < scene.view.w * scene.view.h * scale * scale;
+                        }
+                        CHECK(window == Compose(f, scale));
+                    }
+                }
+            }
+            CHECK(less);
+        });
+    }
+}
+
 // While the pause or the settings show, no picture between frames is shown, on the desktop's
 // loop or the page's; once they go, the game's own picture is back and so are they.
 TEST(Between, NoneOverThePauseOrTheSettings) {
