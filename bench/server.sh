@@ -7,12 +7,12 @@
 # and at one a core (a level-9 game of 19,652 frames, sent from two threads a core); and one
 # verification against the headless game playing the same recording alone (the verifier is the
 # game: the target is 0.9 x or better). Prints table rows for bench/report.sh.
-# Usage: bench/server.sh [BUILD_DIR] [RUNS]   (default: build, 4 runs a core)
+# Usage: bench/server.sh [BUILD_DIR] [RUNS]   (default: build, 8 runs a core)
 # MURKO_BENCH_SECONDS sets each wrk run's length (default 6).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cores=$(nproc)
-runs=${2:-$((4 * cores))}
+runs=${2:-$((8 * cores))}
 seconds=${MURKO_BENCH_SECONDS:-6}
 # TARGETS
 read_ratio=0.5         # a read's rate against nginx serving the same bytes
@@ -80,8 +80,10 @@ EOF
   echo "server.sh: nginx did not start" >&2; cat "$work/nginx/error.log" >&2; exit 1
 }
 
-# measure URL CONNECTIONS: "RATE P99_MS" from wrk.
+# measure URL CONNECTIONS: "RATE P99_MS" from wrk, after a second of the same load that opens
+# the connections (so that neither server's figure holds the storm of connections at the start).
 measure() {
+  wrk -t2 -c"$2" -d1s "$1" >/dev/null 2>&1 || true
   wrk -t2 -c"$2" -d"${seconds}s" --latency "$1" >"$work/wrk.txt" 2>&1 || true
   awk '$1 == "Requests/sec:" { rps = $2 }
        $1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) sub(/ms/, "", v); else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 } p = v }
