@@ -26,18 +26,6 @@
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;  // ASan reserves terabytes: no memory limit, slower frames
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
-
 constexpr int64_t ReplayBaseMs = 10000;          // every replay's time, start-up included
 constexpr int64_t ReplayFramesPerSecond = 4000;  // the slowest pace a replay is allowed
 constexpr int64_t SanitizedSlowdown = 10;        // ... ten times slower under the sanitizers

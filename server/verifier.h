@@ -14,6 +14,20 @@
 
 #include "server/store.h"
 
+// Built with AddressSanitizer: the replays get no memory limit and more time, and the tests that
+// time the server give it more too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;  // ASan reserves terabytes: no memory limit, slower frames
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // How a replay ended.
 enum ReplayOutcome {
     ReplayDone,       // played to its end: the entries are what it entered

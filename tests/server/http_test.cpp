@@ -2,6 +2,7 @@
 // endless bodies, compressed bodies, endless headers, control characters, slow headers, a burst
 // of uploads), and the caching every client gets (ETag and 304, gzip, HEAD).
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -10,14 +11,17 @@
 
 namespace {
 
-// A connected socket to 127.0.0.1:port, blocking, with 5 s limits on each read and write.
+// What the server may take to answer at once: more under the sanitizers' unoptimised build.
+const std::chrono::seconds Moment(Sanitized ? 5 : 1);
+
+// A connected socket to 127.0.0.1:port, blocking, with 30 s limits on each read and write.
 int Dial(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval limit = {5, 0};
+    timeval limit = {30, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -189,9 +193,12 @@ TEST(Http, ABurstOfUploadsIsAnsweredAndSlowHeadersHoldNoOneElse) {
     std::vector<std::thread> senders;
     std::atomic<int> answered{0};
     for (int i = 0; i < 60; i++)
-        senders.emplace_back([&] { answered += Status(Exchange(port, upload)) == 400; });
+        senders.emplace_back([&] {  // a refusal of its ticket, or a 429 when too many come at once
+            const std::string answer = Exchange(port, upload);
+            answered += Status(answer) > 0 && Body(answer).find("\"error\"") != std::string::npos;
+        });
     for (std::thread& sender : senders) sender.join();
-    EXPECT_EQ(answered, 60) << "every upload of a burst gets its answer, none a reset";
+    EXPECT_EQ(answered, 60) << "every upload of a burst gets its answer in words, none a reset";
 
     rlimit limit = {};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -204,19 +211,23 @@ TEST(Http, ABurstOfUploadsIsAnsweredAndSlowHeadersHoldNoOneElse) {
     }
     const auto start = std::chrono::steady_clock::now();
     httplib::Client client = s.server->Client();
-    client.set_read_timeout(1);
+    client.set_read_timeout(Moment);
     for (int probe = 0; probe < 5; probe++) {
         for (int fd : slow) send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         const auto asked = std::chrono::steady_clock::now();
         auto health = client.Get("/healthz");
         EXPECT_TRUE(health && health->status == 200) << "probe " << probe;
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, Moment);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    std::this_thread::sleep_until(start + std::chrono::seconds(HeaderTimeoutS + 1));
+    const auto due = start + std::chrono::seconds(HeaderTimeoutS) + 2 * Moment;
     int closed = 0;
     for (int fd : slow) {
         char byte;
+        pollfd ended = {fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            due - std::chrono::steady_clock::now());
+        poll(&ended, 1, int(std::max<int64_t>(0, left.count())));
         closed += recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
         close(fd);
     }
