@@ -252,10 +252,8 @@ std::string AnswerBytes(ServerContext& context, AnswerCache& cache, std::string_
     for (size_t used = 0; !parser.is_done() && !error;) {
         const size_t taken = parser.put(net::buffer(bytes.substr(used)), error);
         used += taken;
-        if (error == http::error::need_more) {
-            error = {};
-            if (taken == 0 || used >= bytes.size()) break;
-        }
+        if (error == http::error::need_more) error = {};
+        if (taken == 0 || used >= bytes.size()) break;  // all given, or no more taken
     }
     if (!error && !parser.is_done()) parser.put_eof(error);
     Asked asked;
