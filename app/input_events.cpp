@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "app/settings_screen.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/layout.h"
 #include "core/sound.h"
 #include "platform/bindings.h"
@@ -176,7 +177,7 @@ void HandleInputEvent(const HostEvent& event) {
             break;
         case HostEventTyped:
             // Only a screen that takes text reads typed keys; elsewhere they would wait for it.
-            if (ScreenTakesText()) G.TypedKey = event.key;
+            if (ScreenTakesText()) LatchTypedKey(event.key);
             break;
         default: break;
     }

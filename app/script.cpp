@@ -30,7 +30,7 @@ void ClearScript(Script* script) {
     script->eventCount = 0;
     script->hasSeed = false;
     script->seed = 0;
-    script->rules = 1;
+    script->rules = RulesVersion;
     script->scoreCount = 0;
     script->ticket[0] = 0;
     script->resumeSize = 0;
@@ -107,6 +107,7 @@ static bool ParseVersionLine(LineReader* r, char** words, int count) {
         return Fail(r, "recording version %lld is not supported (this build reads 1 to %d)",
                     version, RecordingVersion);
     r->sawVersion = true;
+    r->script->rules = OldestRules;  // until its rules line, if it has one, says otherwise
     return true;
 }
 
@@ -422,7 +423,7 @@ void WriteRecordingHeader(FILE* f, uint32_t seed) {
         "rules %d\n"
         "seed %u\n",
         VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
-        RulesVersion, seed);
+        G.Rules ? G.Rules : RulesVersion, seed);
 }
 
 void WriteRecordingTicket(FILE* f, const char* ticket) {

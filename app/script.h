@@ -28,15 +28,14 @@
 #include <cstdio>
 
 #include "core/globals.h"
+#include "core/rules.h"
 #include "platform/host.h"
 #include "platform/network.h"
 
-constexpr int ScriptCapacity = 262144;      // events a script may hold
-constexpr int ScriptLineMax = 255;          // characters a line may hold
-constexpr long ScriptBytesMax = 32L << 20;  // bytes a script or recording may hold (32 MiB)
-constexpr int32_t StartUpFrame = -1;        // frame number of events before the first frame
-constexpr int RulesVersion =
-    1;  // the game's rules: raised by any change of behaviour a replay sees
+constexpr int ScriptCapacity = 262144;        // events a script may hold
+constexpr int ScriptLineMax = 255;            // characters a line may hold
+constexpr long ScriptBytesMax = 32L << 20;    // bytes a script or recording may hold (32 MiB)
+constexpr int32_t StartUpFrame = -1;          // frame number of events before the first frame
 constexpr int ScriptMessageSize = 512;        // room for one error message
 constexpr size_t RecordingSentMax = 1 << 20;  // the largest recording the world table takes
 constexpr size_t ScriptResumeMax = 1 << 20;   // bytes the resume lines may carry
@@ -68,7 +67,8 @@ struct Script {
 
 extern Script LoadedScript;  // the game's script or recording (--input, --play, --send)
 
-void ClearScript(Script* script);  // no events, no seed, rules 1, no scores, ticket nor resume
+void ClearScript(
+    Script* script);  // no events, no seed, this build's rules, no scores, ticket nor resume
 
 // The frame of a script's last event; StartUpFrame when it has none.
 int32_t LastEventFrame(const Script& script);

@@ -1,11 +1,13 @@
 // The session: how it starts, its recording in memory, and that recording in a suspend file.
 #include "app/session.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -157,6 +159,17 @@ static bool PartLine(const char** at, const char* end, const char* name, char* v
     return true;
 }
 
+// The rules a kept recording was played by: its rules line's, or the oldest's if it has none.
+static int KeptRules(std::string_view text) {
+    const size_t line = text.find("\nrules ");
+    if (line == text.npos) return OldestRules;
+    int rules = 0;
+    for (size_t i = line + 7; i < text.size() && isdigit(uint8_t(text[i])) && rules <= RulesVersion;
+         i++)
+        rules = rules * 10 + (text[i] - '0');
+    return rules;
+}
+
 bool TakeUpSession(const uint8_t* bytes, size_t size) {
     const char* at = reinterpret_cast<const char*>(bytes);
     const char* end = at + size;
@@ -179,6 +192,10 @@ bool TakeUpSession(const uint8_t* bytes, size_t size) {
     snprintf(Ticket, sizeof Ticket, "%s", strcmp(ticket, "-") ? ticket : "");
     Server = server;
     Spent = !strcmp(spent, "1");
+    // A run put away by an older build goes on by the rules its recording names, or it could
+    // replay otherwise than it was played.
+    if (int rules = KeptRules(std::string_view(at, size_t(end - at))); PlaysRules(rules))
+        G.Rules = uint8_t(rules);
     WriteHeld(Sink, HostEventKeyDown, LastPump());
     return true;
 }

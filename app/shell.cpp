@@ -48,11 +48,12 @@ static bool LoadInputScript() {
         fprintf(stderr, "murko: %s\n", message);
         return false;
     }
-    if (LoadedScript.rules != RulesVersion) {
-        fprintf(stderr, "murko: %s was played by rules %d; this build plays rules %d\n",
-                Options.playFile.c_str(), LoadedScript.rules, RulesVersion);
+    if (!PlaysRules(LoadedScript.rules)) {
+        fprintf(stderr, "murko: %s was played by rules %d; this build plays rules %d to %d\n",
+                script.c_str(), LoadedScript.rules, OldestRules, RulesVersion);
         return false;
     }
+    G.Rules = uint8_t(LoadedScript.rules);
     if (LoadedScript.hasSeed) {
         Options.haveSeed = true;
         Options.seed = LoadedScript.seed;

@@ -7,7 +7,9 @@
 // record keeps no hidden padding (the Unused fields fill what the compiler would otherwise pad),
 // and that each block is one unbroken stretch of the record, the blocks in GameBlock's order.
 //
-//   DumpNone      pictures, the back buffer and the font tables: left out
+//   DumpNone      pictures, the back buffer and the font tables: left out; so are the rules
+//                 (the recording names them) and the keys typed behind TypedKey, which the
+//                 dumps made before them never held
 //   DumpNumber    a plain number
 //   DumpText      a folder path
 //   DumpHandle    a sound handle: whether it is loaded
@@ -46,6 +48,7 @@ constexpr bool RunCarries(GameBlock block) {
     X(ScreenState, DumpNumber, Run)             \
     X(UnusedRun, DumpNone, Run)                 \
     X(QuitRequested, DumpNumber, Host)          \
+    X(Rules, DumpNone, Host)                    \
     X(UnusedHost, DumpNone, Host)               \
     X(RandomState, DumpNumber, Run)             \
     X(FrameCount, DumpNumber, Run)              \
@@ -55,7 +58,7 @@ constexpr bool RunCarries(GameBlock block) {
     X(UpDown, DumpNumber, Host)                 \
     X(DownDown, DumpNumber, Host)               \
     X(TapConsumed, DumpNumber, Input)           \
-    X(UnusedInput, DumpNone, Input)             \
+    X(TypedAfter, DumpNone, Input)              \
     X(TapPosX, DumpNumber, Input)               \
     X(TapPosY, DumpNumber, Input)               \
     X(TypedKey, DumpNumber, Input)              \

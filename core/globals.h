@@ -125,19 +125,20 @@ struct GameGlobals {
     int32_t UpDown;           // the up key is down
     int32_t DownDown;         // the down key is down
     uint8_t QuitRequested;    // 1 ends the main loop at the next frame start
-    uint8_t UnusedHost[3];    // no hidden padding (see core/global_fields.h)
+    uint8_t Rules;            // the rules this run is played by (core/rules.h): its recording's
+    uint8_t UnusedHost[2];    // no hidden padding (see core/global_fields.h)
 
     // ---- Scores: the high-score table, read from its own file and written back to it ----
     HighScoreEntry HighScoreTable[HighScoreEntries];  // best first
 
     // ---- Input: presses, taps and typed keys latched for the frames to come; a suspended run
     // takes along what it has not yet read ----
-    int32_t ALatch;          // an unread press of A
-    int32_t TapPosX;         // x of the last pen-down, screen pixels
-    int32_t TapPosY;         // y of the last pen-down, screen pixels
-    int32_t TypedKey;        // an unread key typed on the desktop keyboard (see KeyTyped), 0 none
-    uint8_t TapConsumed;     // 1 = no unread tap
-    uint8_t UnusedInput[3];  // no hidden padding (see core/global_fields.h)
+    int32_t ALatch;         // an unread press of A
+    int32_t TapPosX;        // x of the last pen-down, screen pixels
+    int32_t TapPosY;        // y of the last pen-down, screen pixels
+    int32_t TypedKey;       // an unread key typed on the desktop keyboard (see KeyTyped), 0 none
+    uint8_t TapConsumed;    // 1 = no unread tap
+    uint8_t TypedAfter[3];  // keys typed after TypedKey and not yet read, in order; 0 none
 
     // ---- Session: the mute and the front-end screens' own state, which last from one run to
     // the next while the program runs; the suspend file carries them along with a run ----

@@ -2,6 +2,7 @@
 #include "core/input.h"
 
 #include "core/globals.h"
+#include "core/rules.h"
 
 int32_t ButtonAPressed() {
     int32_t pressed = G.ALatch ? 1 : 0;
@@ -25,8 +26,23 @@ int32_t TapY() { return G.TapPosY; }
 
 int32_t KeyTyped() {
     int32_t key = G.TypedKey;
-    G.TypedKey = 0;
+    G.TypedKey = G.TypedAfter[0];
+    G.TypedAfter[0] = G.TypedAfter[1];
+    G.TypedAfter[1] = G.TypedAfter[2];
+    G.TypedAfter[2] = 0;
     return key;
+}
+
+void LatchTypedKey(int32_t key) {
+    if (G.Rules < RulesEveryTypedKey || G.TypedKey == 0) {
+        G.TypedKey = key;
+        return;
+    }
+    for (uint8_t& after : G.TypedAfter)
+        if (after == 0) {
+            after = uint8_t(key);
+            return;
+        }
 }
 
 const char* InputFault(const GameGlobals& g) {
@@ -35,7 +51,10 @@ const char* InputFault(const GameGlobals& g) {
     const bool latches = (g.ALatch == 0 || g.ALatch == 1) && g.TapConsumed <= 1;
     if (!latches || !tapOnScreen || (g.TypedKey && !IsTypedCode(g.TypedKey)))
         return "the input latched is out of range";
-    for (uint8_t unused : g.UnusedInput)
-        if (unused) return "the input latched is out of range";
+    int32_t before = g.TypedKey;  // each key waits behind another, and is one the game takes
+    for (uint8_t after : g.TypedAfter) {
+        if (after && (!before || !IsTypedCode(after))) return "the input latched is out of range";
+        before = after;
+    }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/random.h"
+#include "core/rules.h"
 #include "core/sound.h"
 #include "game/run_state.h"
 #include "gfx/font.h"
@@ -189,7 +190,24 @@ static void KeyFeedback() {
     DrawSpecialLabels(0);
 }
 
-// The name, the cursor and the keys; at most one tap or typed key.
+// A lit key goes dark at once, a special key acting as it does.
+static void EndLitKey() {
+    G.KeyFlashFrames = 0;
+    ActSpecialKey(G.LastKeyCode);
+}
+
+// Every key typed since the last frame, in order: each ends the lit key's light early, so the
+// name holds each key typed however fast it came. Keys after OK are dropped.
+static void HandleTypedKeys(int32_t typed) {
+    for (; typed && G.ScreenState == ScreenNewHighScore; typed = KeyTyped()) {
+        if (G.KeyFlashFrames) EndLitKey();
+        HandleTypedKey(typed);
+    }
+    while (KeyTyped()) {}
+}
+
+// The name, the cursor and the keys; at most one tap, then the keys typed (by rules 1 at most one,
+// none while a key is lit or with a tap).
 static void NameKeyboard() {
     char name[sizeof G.EnteredName + 1] = {};
     memcpy(name, G.EnteredName, sizeof G.EnteredName);
@@ -197,12 +215,15 @@ static void NameKeyboard() {
     DrawFontText("_", NameX + 16 * G.EnteredNameLength, NameY, DoubleWidth,
                  uint16_t(Rand() % 65535));
     DrawKeys();
-    int32_t typed = KeyTyped();  // read every frame, so a key typed while one is lit is lost
+    const bool everyKey = G.Rules >= RulesEveryTypedKey;
+    int32_t typed = KeyTyped();  // by rules 1 read every frame, lost while a key is lit
     ScreenTap tap;
     bool tapped = TakeScreenTap(NameItems, &tap, typed);
-    if (G.KeyFlashFrames == 0 && tapped)
-        HandleTap(tap);
-    else if (G.KeyFlashFrames == 0 && typed)
+    const bool tapTaken = G.KeyFlashFrames == 0 && tapped;  // a tap while a key is lit is lost
+    if (tapTaken) HandleTap(tap);
+    if (everyKey)
+        HandleTypedKeys(typed);
+    else if (!tapTaken && G.KeyFlashFrames == 0 && typed)
         HandleTypedKey(typed);
     KeyFeedback();
 }

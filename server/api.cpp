@@ -112,9 +112,10 @@ ApiResponse TicketProblem(const ServerContext& context, const std::string& text,
     TicketCheck check = ReadTicket(context.keys, text, ticket, mac);
     if (check == TicketMalformed) return Error(400, "the ticket is not one this server gives out");
     if (check == TicketForged) return Error(403, "the ticket's signature does not match");
-    if (ticket->rules != RulesVersion)
+    if (!PlaysRules(ticket->rules))
         return Error(422, "the ticket is for rules " + std::to_string(ticket->rules) +
-                              "; this server plays rules " + std::to_string(RulesVersion));
+                              "; this server plays rules " + std::to_string(OldestRules) + " to " +
+                              std::to_string(RulesVersion));
     if (ticket->issuedMs > nowMs + ClockSlackMs) return Error(422, "the ticket is from the future");
     bool expired =
         ticket->daily ? DayOf(nowMs) > ticket->day + 1 : nowMs - ticket->issuedMs > TicketLifeMs;
@@ -149,9 +150,10 @@ static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::strin
 // The checks of a recording against its ticket: "" (status 0) when it may be played.
 static ApiResponse RecordingProblem(const ServerContext& context, const RecordingFacts& facts,
                                     const Ticket& ticket, int64_t nowMs) {
-    if (facts.rules != RulesVersion)
+    if (!PlaysRules(facts.rules))
         return Error(422, "the run was played by rules " + std::to_string(facts.rules) +
-                              "; this server plays rules " + std::to_string(RulesVersion));
+                              "; this server plays rules " + std::to_string(OldestRules) + " to " +
+                              std::to_string(RulesVersion));
     if (facts.seed != ticket.seed)
         return Error(422, "the recording's seed " + std::to_string(facts.seed) +
                               " is not its ticket's " + std::to_string(ticket.seed));

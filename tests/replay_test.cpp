@@ -1,6 +1,7 @@
 // Recordings: where the seed of a windowed run comes from, and the files a run must never spoil.
 
 #include <set>
+#include <sstream>
 
 #include "tests/test_support.h"
 
@@ -62,7 +63,7 @@ TEST(Replay, TheRecordedTableDecidesTheNameEntry) {
     const struct {
         std::string recordedWith, replayedWith, names;
     } cases[] = {
-        {"", high, "6022 1 126 A@ #\n"},
+        {"", high, "6022 1 126 A@# #\n"},
         {high, "", ""},
     };
     const std::string script = MURKO_SOURCE_DIR "/tests/scenarios/name_keys.txt";
@@ -77,6 +78,41 @@ TEST(Replay, TheRecordedTableDecidesTheNameEntry) {
         replay.Write("r.rec", t["r.rec"]);
         ASSERT_EQ(replay.Run("--play @r.rec --frames 6030 --entered-names @n"), 0);
         EXPECT_EQ(replay["n"], c.names) << "the replay follows the recorded table";
+    }
+}
+
+// The name entry takes every key typed, in order, however close together: a frame or a few
+// apart, several between two frames, a Backspace among them, Enter straight after the last. The
+// recording of each replays to the same name.
+TEST(Replay, EveryKeyTypedIsEnteredHoweverFast) {
+    const struct {
+        const char* keys;  // typed in turn: '<' Backspace, '|' nothing (one gap more)
+        int gap;           // frames from one key to the next (0: all between the same two frames)
+        const char* name;
+    } cases[] = {
+        {"abcdef", 1, "ABCDEF"}, {"abcdef", 2, "ABCDEF"}, {"abcdef", 3, "ABCDEF"},
+        {"abc", 0, "ABC"},       {"ab<c", 1, "AC"},       {"ab|<<x", 1, "X"},
+    };
+    std::istringstream lines(ReadFile(MURKO_SOURCE_DIR "/tests/scenarios/name_keys.txt"));
+    std::string opening;  // the run to its name entry, Caps Lock on
+    for (std::string line; std::getline(lines, line) && line.rfind("6004", 0) != 0;)
+        opening += line + "\n";
+    for (const auto& c : cases) {
+        TestFolder t("typing", true);
+        std::string script = opening;
+        int frame = 6004;
+        for (const char* k = c.keys; *k; k++, frame += c.gap)
+            if (*k != '|')
+                script += std::to_string(frame) + " type " +
+                          (*k == '<' ? "8" : std::to_string(int(*k))) + "\n";
+        t.Write("s.txt", script + std::to_string(frame) + " type 13\n");
+        ASSERT_EQ(t.Run("--seed 2 --input @s.txt --frames 6100 --record @r.rec --entered-names @n"),
+                  0);
+        const std::string entered = t["n"];
+        EXPECT_EQ(entered.substr(entered.rfind(' ') + 1), std::string(c.name) + "\n")
+            << c.keys << " " << c.gap;
+        ASSERT_EQ(t.Run("--play @r.rec --frames 6100 --entered-names @m"), 0);
+        EXPECT_EQ(t["m"], entered) << c.keys << " " << c.gap;
     }
 }
 
@@ -100,6 +136,7 @@ TEST(Replay, EachRulesVersionKeepsItsRecordingsEnd) {
     }
     t.Write("later.rec", "murko-recording 2\nrules 99\nseed 1\n");
     EXPECT_EQ(t.Run("--play @later.rec --dump-state @d2.json", &errors), 2);
-    EXPECT_NE(errors.find("was played by rules 99; this build plays rules 1"), std::string::npos)
+    EXPECT_NE(errors.find("was played by rules 99; this build plays rules 1 to 2"),
+              std::string::npos)
         << errors;
 }

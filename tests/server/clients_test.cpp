@@ -5,7 +5,8 @@
 
 using Json = nlohmann::json;
 
-// The pinned run's input from frame first on (seed 2: "A@ #" enters 126 at frame 6022).
+// The pinned run's input from frame first on (seed 2: "A@# #" enters 126 at frame 6022, the key
+// its rules lost kept).
 static std::string NamedInput(int first = 0, int last = 1 << 30) {
     std::istringstream lines(NamedRun());
     std::string script;
@@ -79,7 +80,7 @@ TEST(Clients, ARunIsSentWithTheTableItStartedWithWhenItsNameWasEntered) {
     }
     const Json rows = w.Scores();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1]["name"], "A@ #");
+    EXPECT_EQ(rows[1]["name"], "A@# #");
     EXPECT_EQ(rows[1]["score"], 126);
     const std::string sent =
         w.server->Client().Get("/api/runs/" + std::string(rows[1]["id"]))->body;
@@ -137,7 +138,7 @@ TEST(Clients, ARunTheServerNeverHeardOfIsSentAtTheNextStart) {
     w.Start();
     EXPECT_NE(w.Play("--frames 1").find("world table: rank 1 of 1"), std::string::npos);
     EXPECT_FALSE(fs::exists(w.t.path / "Mpending01.rec"));
-    EXPECT_EQ(w.Scores()[0]["name"], "A@ #");
+    EXPECT_EQ(w.Scores()[0]["name"], "A@# #");
     EXPECT_NE(w.Play("--send @r.rec").find("the run was sent before"), std::string::npos);
 }
 

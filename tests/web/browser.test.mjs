@@ -300,7 +300,7 @@ test('two tabs keep each other\'s scores and runs; a hidden tab pauses and a rel
   await goOn(a);  // B, hidden now, pauses and puts its run away
   const left = await state(b);
   const lost = await waitFor(a, (s) => s.ScreenState === 3, 'the name entry', 90000);
-  await a.keyboard.type('WEB', {delay: 150});  // the entry takes one key a frame
+  await a.keyboard.type('WEB', {delay: 20});
   await a.keyboard.press('Enter');
   await waitFor(a, (s) => s.ScreenState === 1, 'the high-score table');
   await sleep(500);  // the save reaches IndexedDB after the frame that made it
@@ -432,11 +432,13 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
     const page = await openPage(world.url + '/play/',
       {script: `window.murkoStart = ${JSON.stringify(start)};`});
     await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
-    await page.keyboard.type('WEB', {delay: 150});
+    // a frame, two and three apart (30 ms a frame): the entry takes every key however fast
+    for (const [keys, delay] of [['WE', 30], ['BA', 60], ['CK', 90]])
+      await page.keyboard.type(keys, {delay});
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /World table: 1st of 1/.test(
       document.getElementById('strip-text').textContent), {timeout: 30000});
-    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEB<\/td>/);
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK<\/td>/);
     const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
     assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1']);  // its stderr
     await page.browserContext().close();
