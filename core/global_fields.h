@@ -10,7 +10,7 @@
 //   DumpNone      pictures, the back buffer and the font tables: left out
 //   DumpNumber    a plain number
 //   DumpText      a folder path
-//   DumpHandle    a sound handle: whether it is loaded
+//   DumpLoaded    a sound's id: whether it loaded (not none)
 //   DumpKeys      the key codes of KeyList
 //   DumpMaze      MazeGrid, row by row as strings of cell digits
 //   DumpOccupancy SpiderOccupancy, row by row
@@ -74,9 +74,10 @@ constexpr bool RunCarries(GameBlock block) {
     X(RedFontImage, DumpNone, Assets)           \
     X(SpeakerImage, DumpNone, Assets)           \
     X(ExitImage, DumpNone, Assets)              \
-    X(MenuMusic, DumpHandle, Assets)            \
-    X(GameMusic, DumpHandle, Assets)            \
-    X(BarkSample, DumpHandle, Assets)           \
+    X(MenuMusic, DumpLoaded, Assets)            \
+    X(GameMusic, DumpLoaded, Assets)            \
+    X(BarkSample, DumpLoaded, Assets)           \
+    X(UnusedAssets, DumpNone, Assets)           \
     X(SoundOn, DumpNumber, Session)             \
     X(MazeGrid, DumpMaze, Run)                  \
     X(MazeWidth, DumpNumber, Run)               \
