@@ -49,7 +49,7 @@ bool ScreenEntersScore() {
     return row && row->entersScore;
 }
 
-MODULE* ScreenMusic() {
+int8_t ScreenMusic() {
     const ScreenRow* row = ScreenOf(G.ScreenState);
     return row && row->inRun && !row->entersScore ? G.GameMusic : G.MenuMusic;
 }

@@ -30,7 +30,7 @@ const ScreenRow* ScreenOf(int state);  // the row of a ScreenState value; nullpt
 bool ScreenInRun(int state);           // that screen belongs to a run in progress
 bool ScreenTakesText();                // the screen shown now takes typed characters
 bool ScreenEntersScore();              // the screen shown now may save the run's score to the table
-MODULE* ScreenMusic();                 // the tune a run taken up plays on the screen shown now
+int8_t ScreenMusic();                  // the tune a run taken up plays on the screen shown now
 void ListScreens(FILE* out);           // "STATE NAME PAGES", a line a screen, for scripts
 
 // The first rule the state g breaks, the run's or any screen's, in words, or nullptr when it keeps

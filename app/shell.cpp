@@ -30,6 +30,7 @@
 #include "core/sound.h"
 #include "gfx/draw.h"
 #include "platform/host.h"
+#include "platform/sound.h"
 #include "screens/name_entry.h"
 
 constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must be fed from here
@@ -145,7 +146,7 @@ static void LoadGame() {
 }
 
 int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
-    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return RunAudioTrial(argv[2], argv[3]);
+    if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return HostAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     if (!Options.sendFile.empty()) return SendRecordingFile();
@@ -204,7 +205,7 @@ static bool RunDueFrame() {
     const int8_t screen = G.ScreenState;
     SettleRunBeforeFrame();
     RunFrame();
-    AdvanceSoundTime(FrameGateMs + 1);
+    HostAdvanceSoundTime(FrameGateMs + 1);
     ReportEnteredName(screen);
     WorldTableAfterFrame(screen);
     KeepRunAfterFrame();
@@ -212,7 +213,7 @@ static bool RunDueFrame() {
 }
 
 bool GameStep() {
-    UpdateSound();
+    HostUpdateSound();
     if (GamePaused()) {
         StepPaused();
         return true;
@@ -227,7 +228,7 @@ bool GameStep() {
 static FrameClock PageClock = {-1, FrameGateMs + 1};  // the page's clock: the first frame is due
 
 bool GameAnimationFrame(double nowMs, int speed) {
-    UpdateSound();
+    HostUpdateSound();
     if (GamePaused()) {
         StepPaused();
         PageClock = FrameClock{-1, 0};  // going on, the next frame is a whole frame away
@@ -244,11 +245,11 @@ void GameSuspend() { PutRunAwayNow(); }
 // Not due: rest until the frame (or the next picture between frames) is, waking often enough to
 // feed a mixer that needs it.
 uint32_t GameRestMs() {
-    if (GamePaused()) return SoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
+    if (GamePaused()) return HostSoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
     int32_t elapsed = FrameElapsedMs();
     if (elapsed > FrameGateMs) return 0;
     uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed));
-    return SoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
+    return HostSoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
 }
 
 void GameRest() {

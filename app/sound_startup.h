@@ -1,13 +1,7 @@
-// Sound start-up and shut-down: the driver, the two music modules and the bark.
+// Sound start-up and shut-down: the host's output, the two tunes and the bark, by their ids.
 #pragma once
 
-// Starts the library, loads the music and the bark, plays the menu music. A driver that will not
-// start is tried again for a second, pumpWhileWaiting called between the tries.
+// Starts the host's sound, loads the music and the bark, plays the menu music. An output that will
+// not start is tried again for a second, pumpWhileWaiting called between the tries.
 void InitSound(void (*pumpWhileWaiting)());
-void ShutdownSound();  // stops and frees the music and the bark, closes the library
-
-constexpr char AudioTrialOption[] = "--audio-trial";  // a trial child's first argument
-
-// In a child process started as "murko --audio-trial DRIVER OPTIONS": starts libmikmod's driver
-// number DRIVER with OPTIONS; the exit code, 0 when it started.
-int RunAudioTrial(const char* driver, const char* driverOptions);
+void ShutdownSound();  // stops and frees the music and the bark, closes the output

@@ -46,9 +46,9 @@ static void DumpText(const char* name, const std::string& text) {
     PutString(text.data(), text.size());
 }
 
-static void DumpHandle(const char* name, const void* handle) {
+static void DumpLoaded(const char* name, int8_t id) {
     Key(name);
-    fputs(handle ? "true" : "false", Out);
+    fputs(id ? "true" : "false", Out);
 }
 
 // Rows and columns in use, never beyond the grid.

@@ -12,7 +12,7 @@
 //                 dumps made before them never held
 //   DumpNumber    a plain number
 //   DumpText      a folder path
-//   DumpHandle    a sound handle: whether it is loaded
+//   DumpLoaded    a sound's id: whether it loaded (not none)
 //   DumpKeys      the key codes of KeyList
 //   DumpMaze      MazeGrid, row by row as strings of cell digits
 //   DumpOccupancy SpiderOccupancy, row by row
@@ -77,9 +77,10 @@ constexpr bool RunCarries(GameBlock block) {
     X(RedFontImage, DumpNone, Assets)           \
     X(SpeakerImage, DumpNone, Assets)           \
     X(ExitImage, DumpNone, Assets)              \
-    X(MenuMusic, DumpHandle, Assets)            \
-    X(GameMusic, DumpHandle, Assets)            \
-    X(BarkSample, DumpHandle, Assets)           \
+    X(MenuMusic, DumpLoaded, Assets)            \
+    X(GameMusic, DumpLoaded, Assets)            \
+    X(BarkSample, DumpLoaded, Assets)           \
+    X(UnusedAssets, DumpNone, Assets)           \
     X(SoundOn, DumpNumber, Session)             \
     X(MazeGrid, DumpMaze, Run)                  \
     X(MazeWidth, DumpNumber, Run)               \

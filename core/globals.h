@@ -8,9 +8,6 @@
 #include "core/pictures.h"
 #include "core/screen.h"
 
-struct MODULE;  // libmikmod module handle
-struct SAMPLE;  // libmikmod sample handle
-
 // ScreenState values.
 enum : int8_t {
     ScreenGame = 0,
@@ -109,9 +106,11 @@ struct GameGlobals {
     uint16_t RedFontImage[RedFontWidth * RedFontHeight];  // redfont.tga
     uint16_t SpeakerImage[16 * 16];                       // speaker.tga
     uint16_t ExitImage[16 * 16];                          // exit.tga
-    MODULE* MenuMusic;                                    // "music.mod", front-end screens
-    MODULE* GameMusic;   // "music1.mod", from PLAY GAME to the end of the run
-    SAMPLE* BarkSample;  // "bark.wav"
+    // The sounds loaded, by id (core/sound.h), MusicNone or SampleNone when one did not load:
+    int8_t MenuMusic;         // MusicMenu: "music.mod", front-end screens
+    int8_t GameMusic;         // MusicGame: "music1.mod", from PLAY GAME to the end of the run
+    int8_t BarkSample;        // SampleBark: "bark.wav"
+    uint8_t UnusedAssets[5];  // no hidden padding (see core/global_fields.h)
 
     // ---- Host: what the host says: its keys and panel, asked for at every start, the frame clock,
     // the directions held and a request to quit; a start begins with none held ----

@@ -82,7 +82,7 @@ MUTATIONS = [
     ("font-shadow", "gfx/font.cpp", "x + i * advance + 1, y + 1, 0", "x + i * advance + 1, y, 0", "the raster font's lower shadow is a row too high"),
     ("targa-green-bits", "gfx/targa.cpp", "((green & 0xFC) << 3)", "((green & 0xF8) << 3)", "a picture's green loses its lowest bit"),
     ("targa-upside-down", "gfx/targa.cpp", "uint16_t* out = dest + y * width;", "uint16_t* out = dest + (height - 1 - y) * width;", "pictures load upside down"),
-    ("deviceless-fed-every-pass", "core/sound.cpp", "if (MixedSamples > GameMs * md_mixfreq / 1000) return;", "(void)0;", "the wav writer mixes a block at every pass, far more than the run"),
+    ("deviceless-fed-every-pass", "platform/sound_mikmod.cpp", "if (MixedSamples > GameMs * md_mixfreq / 1000) return;", "(void)0;", "the wav writer mixes a block at every pass, far more than the run"),
     ("mute-cross-inverted", "gfx/draw.cpp", "if (G.SoundOn != 0) return;", "if (G.SoundOn == 0) return;", "the mute cross shows while the sound is on"),
     ("carve-order", "game/maze.cpp", "{-2, 0, BackRight},\n    {+2, 0, BackLeft},", "{+2, 0, BackLeft},\n    {-2, 0, BackRight},", "the carve tries right before left"),
     ("carve-extra-draw", "game/maze.cpp", "            continue;\n        }\n        const CarveStep", "            Rand();\n            continue;\n        }\n        const CarveStep", "a random draw added at every step back of the carve"),

@@ -1,5 +1,5 @@
 // The random generator, and the layering: who may include what, no circles of includes or of
-// calls, SDL in the host alone, and no use of the C library's rand in the game.
+// calls, SDL in the host alone, libmikmod in its sound alone, no C library rand in the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +48,8 @@ using Graph = std::map<std::string, std::set<std::string>>;  // each unit to the
 Graph IncludeGraph(Graph* calls) {
     namespace fs = std::filesystem;
     const std::regex include(R"re(^\s*#\s*include\s*"(([a-z_]+)/[a-z_/]+)\.h")re");
-    const std::regex sdl(R"re(^\s*#\s*include\s*[<"]SDL)re");
+    const std::regex sdl(R"re(^\s*#\s*include\s*[<"]SDL)re"),
+        mikmod(R"re(^\s*#\s*include\s*[<"]mikmod)re");
     const std::regex hostRand(R"re((^|[^A-Za-z0-9_])s?rand\s*\()re");
     const std::regex definition(
         R"re(^(?!static|constexpr|return)[A-Za-z][\w:<>,*& ]*[ *&](\w+)\((?:[^;]*|.*\{.*)$)re");
@@ -70,6 +71,7 @@ Graph IncludeGraph(Graph* calls) {
                      source && m != end; ++m)
                     called[unit].insert(m->str());
                 EXPECT_FALSE(folder != "platform" && std::regex_search(line, sdl)) << unit;
+                EXPECT_FALSE(unit != "platform/sound_mikmod" && regex_search(line, mikmod)) << unit;
                 EXPECT_FALSE(game && std::regex_search(line, hostRand)) << unit << " calls rand";
                 if (!std::regex_search(line, match, include)) continue;
                 EXPECT_TRUE(allowed.count(match[2])) << entry.path() << " includes " << match[1];

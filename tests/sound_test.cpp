@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "platform/host.h"
+#include "platform/sound.h"
 #include "tests/test_support.h"
 
 static const std::string BuiltSound = MURKO_BINARY_DIR "/Sound/";  // what murko-sound wrote
@@ -24,10 +25,11 @@ static void StartSound(const std::string& driver, const std::string& folder, boo
     G.SoundOn = !mute;
 }
 
-// After the mixer ran: that module is playing, at that volume.
-static bool Playing(MODULE* music, int volume) {
-    UpdateSound();
-    return music && Player_GetModule() == music && music->volume == volume && Player_Active();
+// After the mixer ran: the module of that title (our tunes name theirs) plays at that volume.
+static bool Playing(const std::string& title, int volume) {
+    HostUpdateSound();
+    MODULE* music = Player_GetModule();
+    return music && music->songname == title && music->volume == volume && Player_Active();
 }
 
 // The voices sounding once the mixer ran, and how many of them are centred.
@@ -45,15 +47,15 @@ static std::pair<int, int> VoicesSounding() {
 TEST(Sound, MusicFollowsSwitchesAndMutesAndTheBarkSoundsCentredWhileSoundIsOn) {
     IN_CHILD({
         StartSound("nosound", BuiltSound, false);
-        CHECK(Playing(G.MenuMusic, 128));
+        CHECK(Playing("Murko menu", 128));
         SwitchMusic(G.GameMusic);  // PLAY GAME
-        CHECK(Playing(G.GameMusic, 128));
+        CHECK(Playing("Murko game", 128));
         ToggleMute();
-        CHECK(Playing(G.GameMusic, 0));
+        CHECK(Playing("Murko game", 0));
         SwitchMusic(G.MenuMusic);  // the game ends while muted
-        CHECK(Playing(G.MenuMusic, 0));
+        CHECK(Playing("Murko menu", 0));
         ToggleMute();
-        CHECK(Playing(G.MenuMusic, 128));
+        CHECK(Playing("Murko menu", 128));
     });
     IN_CHILD({
         TestFolder t("bark");  // the bark without the music
@@ -115,7 +117,7 @@ TEST(Sound, DriverThatCannotStartFallsBackToSilence) {
                   "murko: no audio output (it failed a trial start), playing silent\n");
             CHECK(HostTicks() >= 1000 && HostTicks() < 1200);  // the virtual clock starts at 0
             CHECK(md_device == MikMod_DriverFromAlias("nosound"));
-            CHECK(Playing(G.MenuMusic, 128));
+            CHECK(Playing("Murko menu", 128));
         });
     }
 }
