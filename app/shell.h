@@ -2,7 +2,8 @@
 //
 // A desktop host loops:   code = GameStart(...); if (code < 0) { while (GameStep()) GameRest();
 //                         code = GameStop(); }
-// A host that owns the loop (a browser) calls GameStep from its own frame callback instead.
+// A host its display wakes (a browser) calls GameAnimationFrame from its own frame callback
+// instead, and GameSuspend when the page may be dropped.
 #pragma once
 
 #include <cstdint>

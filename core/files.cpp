@@ -89,10 +89,6 @@ bool SameFile(const char* a, const char* b) {
 
 // --- Saving: a temporary file beside the target, flushed, then renamed over it ---
 
-// One save at a time: a save of the run may be under way on another thread, and the file-size
-// signal's action is the whole process's.
-static std::mutex SaveLock;
-
 // Ignores SIGXFSZ, the previous action kept in previous: a file-size limit then fails a write with
 // EFBIG instead of ending the game.
 static void IgnoreFileSizeSignal(struct sigaction* previous) {
@@ -153,8 +149,8 @@ static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
 // Writes bytes to a new file at temp, with the mode of the file it replaces (if any), and flushes
 // it to the disk; false with errno set. A file-size limit makes the write fail with EFBIG
 // instead of ending the game.
-static bool WriteTempFile(const std::string& temp, const std::string& target, const uint8_t* bytes,
-                          size_t count) {
+bool WriteTempFile(const std::string& temp, const std::string& target, const uint8_t* bytes,
+                   size_t count) {
     unlink(
         temp.c_str());  // left by an earlier game of the same process id that was killed mid-save
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -195,14 +191,14 @@ bool MoveFileOver(const char* from, const char* to) {
 // The file a save replaces: the one named, or the end of its chain of links when they are all
 // the player's own, so that a link stays a link. A chain with another user's link in it, or one
 // leading nowhere, is replaced at its first name, never followed.
-static std::string SaveTarget(const std::string& path) {
+std::string SaveTarget(const std::string& path) {
     std::string end = ThroughOwnLinks(path);
     return end.empty() ? path : end;
 }
 
 // A save killed mid-write leaves its temporary file beside target: those of games no longer
 // running go.
-static void RemoveStaleTemps(const std::string& target) {
+void RemoveStaleTemps(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
@@ -219,34 +215,14 @@ static void RemoveStaleTemps(const std::string& target) {
     closedir(dir);
 }
 
-void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }
+std::string FolderPart(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
-const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
-    std::lock_guard<std::mutex> hold(SaveLock);
-    std::string target = SaveTarget(path);
-    std::string temp = TempFileFor(target, getpid());
-    const char* step = "create the folder for";
-    bool ok = MakeFolders(path.substr(0, path.rfind('/') + 1));
-    if (ok) {
-        step = "write";
-        ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
-    }
-    if (ok) {
-        step = "replace";
-        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), target.c_str());
-    }
-    if (ok) {
-        RemoveStaleTemps(target);
-        return nullptr;
-    }
-    int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    return step;
-}
+long SavingProcess() { return long(getpid()); }
+
+void RemoveTemp(const std::string& temp) { unlink(temp.c_str()); }
 
 void TellSaveFailure(const char* format, ...) {
-    std::lock_guard<std::mutex> hold(SaveLock);
+    std::lock_guard<std::mutex> hold(SaveTurn);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
     va_list args;

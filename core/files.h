@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 // Opens path for reading ("rb") without ever blocking: it must be a regular file, reached
@@ -86,3 +88,19 @@ std::string TempFileFor(const std::string& target, long pid);
 bool IsTempOf(const char* name, const std::string& base, long* pid);
 
 bool SaveCallAllowed(SaveCall call);  // false with errno set where SaveFileFault fails the call
+
+// One save at a time: a save of the run may be under way on another thread, and on POSIX the
+// file-size signal's action is the whole process's (TellSaveFailure takes its turn too).
+extern std::mutex SaveTurn;
+
+// --- Each system's half of a save: SaveFileSafely (files_common.cpp) makes these calls in turn ---
+
+std::string SaveTarget(const std::string& path);  // the file a save of path replaces
+std::string FolderPart(const std::string& path);  // its folder, with its slash; "" when none
+long SavingProcess();                             // the process id a temporary file is named by
+// Writes bytes to a new file at temp (with the mode of target, where the system has modes) and
+// flushes it to the disk; false with errno set.
+bool WriteTempFile(const std::string& temp, const std::string& target, const uint8_t* bytes,
+                   size_t count);
+void RemoveStaleTemps(const std::string& target);  // the temporary files of killed saves of it
+void RemoveTemp(const std::string& temp);          // a failed save's temporary file

@@ -31,3 +31,31 @@ bool SaveCallAllowed(SaveCall call) {
     errno = SaveFileFault ? SaveFileFault(call) : 0;
     return errno == 0;
 }
+
+std::mutex SaveTurn;
+
+const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
+    std::lock_guard<std::mutex> hold(SaveTurn);
+    const std::string target = SaveTarget(path);
+    const std::string temp = TempFileFor(target, SavingProcess());
+    const char* step = "create the folder for";
+    bool ok = MakeFolders(FolderPart(path));
+    if (ok) {
+        step = "write";
+        ok = WriteTempFile(temp, target, static_cast<const uint8_t*>(bytes), size);
+    }
+    if (ok) {
+        step = "replace";
+        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), target.c_str());
+    }
+    if (ok) {
+        RemoveStaleTemps(target);
+        return nullptr;
+    }
+    int saved = errno;
+    RemoveTemp(temp);
+    errno = saved;
+    return step;
+}
+
+void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }

@@ -235,8 +235,9 @@ static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-// Writes bytes to a new file at temp and flushes it to the disk; false with errno set.
-static bool WriteTempFile(const std::string& temp, const uint8_t* bytes, size_t count) {
+// Windows keeps no mode to carry over from the file replaced.
+bool WriteTempFile(const std::string& temp, const std::string&, const uint8_t* bytes,
+                   size_t count) {
     DeleteFileW(WidePath(temp.c_str()).c_str());  // left by a killed game of the same process id
     HANDLE handle =
         SaveCallAllowed(SaveCallOpen) ? CreateNewHandle(temp.c_str()) : INVALID_HANDLE_VALUE;
@@ -265,15 +266,14 @@ static bool ProcessRuns(long pid) {
     return runs;
 }
 
-// The folder part of a path, with its slash; "" when it has none.
-static std::string FolderPart(const std::string& path) {
+std::string FolderPart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 // A save killed mid-write leaves its temporary file beside target: those of games no longer
 // running go.
-static void RemoveStaleTemps(const std::string& target) {
+void RemoveStaleTemps(const std::string& target) {
     const std::string folder = FolderPart(target), base = target.substr(folder.size());
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(WidePath((target + ".*.tmp").c_str()).c_str(), &found);
@@ -288,26 +288,12 @@ static void RemoveStaleTemps(const std::string& target) {
     FindClose(search);
 }
 
-void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(path); }
+// Windows' links are left to the system: a save replaces the name it was given.
+std::string SaveTarget(const std::string& path) { return path; }
 
-const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
-    std::string temp = TempFileFor(path, long(GetCurrentProcessId()));
-    const char* step = "create the folder for";
-    bool ok = MakeFolders(FolderPart(path));
-    if (ok) step = "write", ok = WriteTempFile(temp, static_cast<const uint8_t*>(bytes), size);
-    if (ok) {
-        step = "replace";
-        ok = SaveCallAllowed(SaveCallRename) && MoveFileOver(temp.c_str(), path.c_str());
-    }
-    if (ok) {
-        RemoveStaleTemps(path);
-        return nullptr;
-    }
-    int saved = errno;
-    DeleteFileW(WidePath(temp.c_str()).c_str());
-    errno = saved;
-    return step;
-}
+long SavingProcess() { return long(GetCurrentProcessId()); }
+
+void RemoveTemp(const std::string& temp) { DeleteFileW(WidePath(temp.c_str()).c_str()); }
 
 // Windows has no signal for a file grown past a limit: a write past it just fails.
 void TellSaveFailure(const char* format, ...) {

@@ -1,7 +1,6 @@
 // Maze generation: a depth-first carve from the top-left room, the way back kept in the cells.
 #include "game/maze.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/globals.h"
@@ -32,19 +31,6 @@ static bool IsUncarvedRoom(int x, int y) {
     return (x == 0 || cell[-MazeStride] == CellWall) &&
            (x + 1 == width || cell[MazeStride] == CellWall) &&
            (y + 1 == height || cell[1] == CellWall) && (y == 0 || cell[-1] == CellWall);
-}
-
-// Keeps the level inside the 100 x 100 grid whatever the caller left in the size fields.
-static void ClampMazeSize() {
-    if (G.MazeWidth >= 0 && G.MazeWidth <= MazeStride && G.MazeHeight >= 0 &&
-        G.MazeHeight <= MazeStride)
-        return;
-    fprintf(stderr, "murko: maze size %dx%d is outside 0..%d, clamped\n", G.MazeWidth, G.MazeHeight,
-            MazeStride);
-    if (G.MazeWidth < 0) G.MazeWidth = 0;
-    if (G.MazeWidth > MazeStride) G.MazeWidth = MazeStride;
-    if (G.MazeHeight < 0) G.MazeHeight = 0;
-    if (G.MazeHeight > MazeStride) G.MazeHeight = MazeStride;
 }
 
 // Walks back one room along the pointer in the current room; false when there is none.
@@ -90,11 +76,9 @@ static void CleanUpMaze(int width, int height) {
         int8_t* column = &G.MazeGrid[x * MazeStride];
         for (int y = 0; y < height; y++) column[y] = column[y] == CellWall ? CellWall : CellOpen;
     }
-    if (width < 1 || height < 1) G.MazeGrid[0] = CellWall;  // an empty level keeps no start mark
 }
 
 void GenerateMaze() {
-    ClampMazeSize();
     int total = (G.MazeHeight / 2) * (G.MazeWidth / 2);
     memset(G.MazeGrid, CellWall, sizeof G.MazeGrid);
     MazeCell(0, 0) = CarveStartMark;
