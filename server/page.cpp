@@ -115,7 +115,9 @@ std::string RenderTablePage(const TablePage& page) {
         Tabs(page);
     const std::string today = Today(page);
     html += "<p>Every score here was proven: the server played the run again with the game itself.";
-    html += today.empty() ? " " + std::to_string(page.total) + " in this table.</p>" : "</p>";
+    if (today.empty())
+        html.append(" ").append(std::to_string(page.total)).append(" in this table.");
+    html += "</p>";
     html += today + Rows(page.rows, page.day, page.watchable) + Pages(page);
     if (page.rows.empty()) html += "<p>No runs yet.</p>";
     return html + "</body></html>\n";
