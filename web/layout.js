@@ -136,11 +136,13 @@ export function toggleFullscreen() {
   }).catch(() => {});
 }
 
-// Lays the page out now and whenever the window changes; pointers tell touch from mouse.
+// Lays the page out now and whenever the window or the strip (its lines) changes; pointers tell
+// touch from mouse.
 export function listen() {
   setTouch(window.matchMedia('(pointer: coarse)').matches);
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
+  new ResizeObserver(layout).observe(page.strip);
   window.addEventListener('pointerdown', (e) => {
     if (e.pointerType === 'touch') setTouch(true);
     if (e.pointerType === 'mouse') setTouch(false);
