@@ -215,6 +215,13 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await thumb.end();
   await finger.end();
   await waitFor(page, (s) => s.LeftDown === 0, 'the d-pad let go');
+  // The corner's pause button, the only pause a touch screen has, stops the frames.
+  const pause = await box('#pause');
+  await page.touchscreen.tap(pause.left + pause.width / 2, pause.top + pause.height / 2);
+  await sleep(300);
+  const paused = (await state(page)).FrameCount;
+  await sleep(600);
+  assert.equal((await state(page)).FrameCount, paused, 'paused by the corner button');
   await done(page);
 });
 
