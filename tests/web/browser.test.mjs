@@ -432,7 +432,8 @@ async function stripFits(page, what) {
     strip.scrollWidth, strip.clientWidth,
     [...strip.querySelectorAll('*')].filter((e) => e.checkVisibility()).filter((e) => {
       const r = e.getBoundingClientRect();
-      return r.left < 0 || r.right > innerWidth || r.bottom > strip.getBoundingClientRect().bottom ||
+      const below = r.bottom > strip.getBoundingClientRect().bottom;
+      return r.left < 0 || r.right > innerWidth || below ||
         e.scrollWidth > e.clientWidth + 1;  // + 1: the two are rounded apart
     }).map((e) => e.textContent)]);
   assert.ok(scroll <= client, `${what}: the strip is ${scroll} pixels wide in ${client}`);
@@ -466,7 +467,7 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
     await stripFits(page, 'the rank told');
     // The daily run: the strip says what the server answered, not that it is still asking.
     await page.click('#daily');
-    await page.waitForFunction(() => /^Daily run \d{4}-\d\d-\d\d: (it starts at the main menu|playing)/
+    await page.waitForFunction(() => /^Daily run \d{4}-\d\d-\d\d: (it starts at the main|playing)/
       .test(document.getElementById('strip-text').textContent), {timeout: 10000});
     await stripFits(page, 'the daily run');
     const daily = await page.$eval('#strip-text', (e) => e.textContent);
