@@ -215,22 +215,27 @@ static bool Asking(NetAsk kind) {
 
 static bool SeedCame(const NetAnswer& a) { return a.status / 100 == 2 && a.ticket[0]; }
 
+// A seed, or the day's (asked for by the player, who is told what came of it).
 static void TakeSeed(const NetAnswer& a, bool daily) {
+    const char* why = a.error[0] ? a.error : "no answer in time";
     if (!SeedCame(a)) {
-        if (!SeedFailureTold || daily)
-            fprintf(stderr, "murko: world table: no %s from %s (%s); the session is not ranked\n",
-                    daily ? "daily run" : "seed", Server(),
-                    a.error[0] ? a.error : "no answer in time");
-        SeedFailureTold = SeedFailureTold || !daily;
+        if (daily) return Tell("", "daily run: no seed from %s (%s)", Server(), why);
+        if (!SeedFailureTold)
+            fprintf(stderr, "murko: world table: no seed from %s (%s); the session is not ranked\n",
+                    Server(), why);
+        SeedFailureTold = true;
         return;
     }
     SeedFailureTold = false;
+    if (SeedReady && NextDaily && !daily) return;  // the day's seed the player asked for stays
     SeedReady = true;
     NextSeed = a.seed;
     snprintf(NextTicket, sizeof NextTicket, "%s", a.ticket);
     NextDaily = daily;
-    if (daily && G.ScreenState != ScreenMainMenu)
-        Tell("", "daily run %s: it starts at the main menu", a.day);
+    if (daily)
+        Tell(TableLink(a), "daily run %s: %s", a.day,
+             G.ScreenState == ScreenMainMenu ? "playing from level 1"
+                                             : "it starts at the main menu");
 }
 
 // The next kept run goes again, one at a time.

@@ -323,11 +323,21 @@ static ApiResponse Scores(const ServerContext& context, const ApiRequest& reques
     return response;
 }
 
+// The world table's first page shows today's daily run above it, read here.
+static ApiResponse ReadToday(const ServerContext& context, TablePage* page) {
+    if (!page->day.empty() || page->offset > 0) return {0, "", "", {}};
+    StoreStatus status =
+        context.store->Scores(page->today, TodayRowsShown, 0, &page->todayRows, &page->todayTotal);
+    return status == StoreOk ? ApiResponse{0, "", "", {}} : StoreError(status);
+}
+
 static ApiResponse TablePageAnswer(const ServerContext& context, const ApiRequest& request) {
     TablePage page;
     ApiResponse problem = ReadTable(context, request, PageRows, &page);
+    if (!problem.status) problem = ReadToday(context, &page);
     if (problem.status)
         return {problem.status, "text/plain; charset=utf-8", problem.body, problem.headers};
+    page.watchable = context.site;
     ApiResponse response = {200, "text/html; charset=utf-8", RenderTablePage(page), {}};
     response.headers.emplace_back("Content-Security-Policy",
                                   "default-src 'none'; style-src 'unsafe-inline'");

@@ -6,7 +6,8 @@
 // The page's style: one column of content, tighter on a phone; a table too wide still scrolls.
 static const char Style[] =
     "body{font-family:sans-serif;margin:0 auto;max-width:44em;padding:0.5em;background:#111;"
-    "color:#eee}h1{font-size:1.4em;margin:0.4em 0}a{color:#fd4}nav a{display:inline-block;"
+    "color:#eee}h1{font-size:1.4em;margin:0.4em 0}h2{font-size:1.15em;margin:0.9em 0 0.3em}"
+    "a{color:#fd4}nav a{display:inline-block;"
     "margin:0 1em 0.6em 0}.here{font-weight:bold;color:#fff;text-decoration:none}"
     ".rows{overflow-x:auto}table{border-collapse:collapse;width:100%}th,td{padding:0.35em 0.5em;"
     "text-align:left;white-space:nowrap}td.n{text-align:right}tr:nth-child(even){background:#222}"
@@ -54,12 +55,40 @@ static std::string WatchLink(const ScoreRow& row, const std::string& day) {
            (day.empty() ? "" : "&amp;daily=" + day);
 }
 
-static std::string Row(const ScoreRow& row, const std::string& day) {
+static std::string Row(const ScoreRow& row, const std::string& day, bool watchable) {
+    std::string watch =
+        watchable ? "<td><a href=\"" + WatchLink(row, day) + "\">watch</a></td>" : "";
     return "<tr><td class=\"n\">" + std::to_string(row.rank) + "</td><td>" +
            HtmlEscape(row.entry.name) + "</td><td class=\"n\">" + std::to_string(row.entry.score) +
            "</td><td class=\"n\">" + std::to_string(row.entry.level) + "</td><td>" +
-           TimeText(row.submittedMs).substr(0, 10) + "</td><td><a href=\"" + WatchLink(row, day) +
-           "\">watch</a></td></tr>";
+           TimeText(row.submittedMs).substr(0, 10) + "</td>" + watch + "</tr>";
+}
+
+// A table's rows; a column of watch links where the web edition is served to play them.
+static std::string Rows(const std::vector<ScoreRow>& rows, const std::string& day, bool watchable) {
+    std::string html =
+        "<div class=\"rows\"><table><thead><tr><th>Rank</th><th>Name</th><th>Score</th>"
+        "<th>Level</th><th>Date</th>";
+    html += watchable ? "<th>Run</th></tr></thead><tbody>" : "</tr></thead><tbody>";
+    for (const ScoreRow& row : rows) html += Row(row, day, watchable);
+    return html + "</tbody></table></div>";
+}
+
+// "1 run", "12 runs".
+static std::string RunCount(int64_t n) { return std::to_string(n) + (n == 1 ? " run" : " runs"); }
+
+// Above the world table's first page: today's daily run, its best and a link to all of it.
+static std::string Today(const TablePage& page) {
+    if (!page.day.empty() || page.offset > 0) return "";
+    std::string html = "<h2>Today's daily run, " + page.today + "</h2>";
+    if (page.todayRows.empty()) {
+        html += "<p>No daily runs yet today.</p>";
+    } else {
+        html += Rows(page.todayRows, page.today, page.watchable);
+        html += "<p><a href=\"" + TableLink(page.today, 0) + "\">All of today's daily run (" +
+                RunCount(page.todayTotal) + ")</a></p>";
+    }
+    return html + "<h2>All time: " + RunCount(page.total) + "</h2>";
 }
 
 // Links to the pages before and after this one.
@@ -84,15 +113,12 @@ std::string RenderTablePage(const TablePage& page) {
         "<title>" +
         title + "</title><style>" + Style + "</style></head><body><h1>" + title + "</h1>" +
         Tabs(page);
-    html +=
-        "<p>Every score here was proven: the server played the run again with the game itself."
-        " " +
-        std::to_string(page.total) + " in this table.</p>";
-    html +=
-        "<div class=\"rows\"><table><thead><tr><th>Rank</th><th>Name</th><th>Score</th>"
-        "<th>Level</th><th>Date</th><th>Run</th></tr></thead><tbody>";
-    for (const ScoreRow& row : page.rows) html += Row(row, page.day);
-    html += "</tbody></table></div>" + Pages(page);
+    const std::string today = Today(page);
+    html += "<p>Every score here was proven: the server played the run again with the game itself.";
+    if (today.empty())
+        html.append(" ").append(std::to_string(page.total)).append(" in this table.");
+    html += "</p>";
+    html += today + Rows(page.rows, page.day, page.watchable) + Pages(page);
     if (page.rows.empty()) html += "<p>No runs yet.</p>";
     return html + "</body></html>\n";
 }

@@ -4,6 +4,7 @@
 import {page} from './shared.js';
 
 const SIZES = [0.75, 1, 1.25];  // the touch buttons' sizes: small, medium, large
+const CORNER_STEP = 42;  // CSS pixels from one corner button's right edge to the next one's
 let picture = null;  // the canvas's pixels: the game's size, or a whole multiple of it
 let part = null;  // rows of the canvas's pixels, for a picture between frames
 let touchSettings = {right: false, size: 1, shown: true};  // as the game's settings have them
@@ -44,7 +45,7 @@ export function show(rgba, width, height, top, rows) {
 export function layout() {
   if (!page.facts) return;
   const {width, height} = page.facts;
-  const {canvas, fullscreen} = page;
+  const {canvas} = page;
   const ratio = window.devicePixelRatio || 1;
   const vw = window.innerWidth;
   const vh = window.innerHeight;
@@ -65,8 +66,8 @@ export function layout() {
   const top = Math.floor(strip * ratio + (roomH - h) / 2);
   Object.assign(canvas.style, {left: left / ratio + 'px', top: top / ratio + 'px',
     width: w / ratio + 'px', height: h / ratio + 'px'});
-  for (const [button, right] of [[fullscreen, 6], [page.settings, 48]])
-    Object.assign(button.style, {top: strip + 6 + 'px', right: right + 'px', left: 'auto', bottom: 'auto'});
+  corner().forEach((button, i) => Object.assign(button.style,
+    {top: strip + 6 + 'px', right: 6 + i * CORNER_STEP + 'px', left: 'auto', bottom: 'auto'}));
   if (touch) placeControls(portrait, (top + h) / ratio, side);
 }
 
@@ -75,10 +76,13 @@ export function tellScale() {
   if (page.game) page.game._WebSetScale(page.scale);
 }
 
+// The corner buttons, from the right: fullscreen, settings, pause.
+const corner = () => [page.fullscreen, page.settings, page.pause];
+
 // The d-pad and the A button: under the picture's bottom edge, or in the side bands; the d-pad on
 // the left, or (mirrored) on the right.
 function placeControls(portrait, under, side) {
-  const {dpad, abutton, fullscreen, settings} = page;
+  const {dpad, abutton} = page;
   const vw = window.innerWidth;
   const vh = window.innerHeight;
   const scale = SIZES[touchSettings.size] || 1;
@@ -89,8 +93,10 @@ function placeControls(portrait, under, side) {
     y = under + (room - size) / 2;
     dpadX = vw * 0.04;
     aX = vw * 0.96 - size * 0.62;
-    for (const [button, right] of [[fullscreen, (vw - 36) / 2], [settings, (vw - 36) / 2 + 42]])
-      Object.assign(button.style, {top: 'auto', bottom: '6px', right: right + 'px'});
+    const shown = corner().filter((button) => getComputedStyle(button).display !== 'none');
+    const first = (vw - 36) / 2 - (shown.length - 1) * CORNER_STEP / 2;  // centred under it
+    shown.forEach((button, i) => Object.assign(button.style,
+      {top: 'auto', bottom: '6px', right: first + i * CORNER_STEP + 'px'}));
   } else {
     size = Math.min(side * 0.9 * scale, vh * 0.6 * scale, side * 0.98);
     y = (vh - size) / 2;
@@ -136,11 +142,13 @@ export function toggleFullscreen() {
   }).catch(() => {});
 }
 
-// Lays the page out now and whenever the window changes; pointers tell touch from mouse.
+// Lays the page out now and whenever the window or the strip (its lines) changes; pointers tell
+// touch from mouse.
 export function listen() {
   setTouch(window.matchMedia('(pointer: coarse)').matches);
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
+  new ResizeObserver(layout).observe(page.strip);
   window.addEventListener('pointerdown', (e) => {
     if (e.pointerType === 'touch') setTouch(true);
     if (e.pointerType === 'mouse') setTouch(false);

@@ -87,10 +87,15 @@ if (ready) {
     page.settings.blur();  // Space or Enter must not press it again
     if (page.game) page.game._WebSettings();
   });
+  page.pause.addEventListener('click', () => {
+    page.pause.blur();  // as the settings button
+    if (page.game) keys.togglePause();  // as a pad's Start: on a touch screen, the only pause
+  });
   ready.then(start).catch(failed);
 } else {
   page.canvas.style.display = 'none';
   page.fullscreen.style.display = 'none';
   page.settings.style.display = 'none';
+  page.pause.style.display = 'none';
   document.getElementById('nowasm').hidden = false;
 }

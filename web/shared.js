@@ -10,6 +10,7 @@ export const page = {
   abutton: element('abutton'),  // the touch A button
   fullscreen: element('fullscreen'),  // the corner button that switches fullscreen
   settings: element('settings'),  // the corner button that opens the game's settings
+  pause: element('pause'),  // the corner button that pauses the game, or lets it go on
   note: element('note'),  // a line at the bottom telling the player what went wrong
   strip: element('strip'),  // the world table's strip above the picture (hidden without a server)
 };

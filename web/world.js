@@ -152,6 +152,6 @@ export function listen() {
   strip.daily.addEventListener('click', () => {
     if (!page.game) return;
     page.game._WebDailyRun();
-    show('Daily run: asking ' + server + ' for the day\'s seed', '', '');
+    show('Daily run: asking for the day\'s seed…', '', '');  // the game tells what came
   });
 }

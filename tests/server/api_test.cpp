@@ -125,6 +125,14 @@ TEST(Api, AProvenRunGoesIntoItsTableOnceAsItsReplaySays) {
     const auto daily = nlohmann::json::parse(api.Call("GET", "/api/scores?daily=" + day).body);
     EXPECT_EQ(daily["total"], 1);
     EXPECT_NE(api.Call("GET", "/").body.find("A@ #</td><td class=\"n\">126"), std::string::npos);
+    // The page of that day shows its daily run above the world table; no watch link, as this
+    // server serves no web edition to watch with.
+    api.now -= HourMs;
+    const std::string page = api.Call("GET", "/").body;
+    EXPECT_NE(page.find("<a href=\"/?daily=" + day + "\">All of today's daily run (1 run)</a>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("/play/"), std::string::npos);
 }
 
 TEST(Api, DailySeedsComeFromTheSecretAndTheDay) {
@@ -139,11 +147,16 @@ TEST(Api, DailySeedsComeFromTheSecretAndTheDay) {
     EXPECT_EQ(DayText(ticket.day), daily["day"]);
 }
 
-TEST(Page, EscapesNamesAndLinksEveryRun) {
-    TablePage page = {"", "2026-12-14", 100, 250, {{101, "00ff", {"<b>&'\"", 7, 2, 9}, 0}}};
-    const std::string html = RenderTablePage(page);
-    EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;</td>"), std::string::npos) << html;
-    EXPECT_NE(html.find("href=\"/play/?watch=00ff&amp;rank=101\""), std::string::npos);
-    EXPECT_NE(html.find("href=\"/?offset=101\">more"), std::string::npos);
-    EXPECT_EQ(html.find("<script"), std::string::npos);
+TEST(Page, EscapesNamesAndLinksEveryRunWhenItCanBeWatched) {
+    for (bool watchable : {true, false}) {
+        const TablePage page = {
+            "", "2026-12-14", 100, 250, {{101, "00ff", {"<b>&'\"", 7, 2, 9}, 0}}, watchable, 0, {}};
+        const std::string html = RenderTablePage(page);
+        EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;</td>"), std::string::npos) << html;
+        EXPECT_EQ(html.find("href=\"/play/?watch=00ff&amp;rank=101\"") != std::string::npos,
+                  watchable);
+        EXPECT_EQ(html.find("watch") != std::string::npos, watchable);
+        EXPECT_NE(html.find("href=\"/?offset=101\">more"), std::string::npos);
+        EXPECT_EQ(html.find("<script"), std::string::npos);
+    }
 }

@@ -215,6 +215,13 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await thumb.end();
   await finger.end();
   await waitFor(page, (s) => s.LeftDown === 0, 'the d-pad let go');
+  // The corner's pause button, the only pause a touch screen has, stops the frames.
+  const pause = await box('#pause');
+  await page.touchscreen.tap(pause.left + pause.width / 2, pause.top + pause.height / 2);
+  await sleep(300);
+  const paused = (await state(page)).FrameCount;
+  await sleep(600);
+  assert.equal((await state(page)).FrameCount, paused, 'paused by the corner button');
   await done(page);
 });
 
@@ -416,6 +423,23 @@ async function worldTable() {
   return {url: `http://127.0.0.1:${port}`, ticket, close: () => child.kill(), dir};
 }
 
+const PHONE = {width: 360, height: 740};  // a phone's window, in CSS pixels
+
+// The world table's strip fits a phone: nothing in it cut off or squeezed (its words wider than
+// their box), every button and link on the page.
+async function stripFits(page, what) {
+  const [scroll, client, out] = await page.$eval('#strip', (strip) => [
+    strip.scrollWidth, strip.clientWidth,
+    [...strip.querySelectorAll('*')].filter((e) => e.checkVisibility()).filter((e) => {
+      const r = e.getBoundingClientRect();
+      const below = r.bottom > strip.getBoundingClientRect().bottom;
+      return r.left < 0 || r.right > innerWidth || below ||
+        e.scrollWidth > e.clientWidth + 1;  // + 1: the two are rounded apart
+    }).map((e) => e.textContent)]);
+  assert.ok(scroll <= client, `${what}: the strip is ${scroll} pixels wide in ${client}`);
+  assert.deepEqual(out, [], `${what}: cut off`);
+}
+
 // The game's frames counted over ms of the page's time.
 async function framesIn(page, ms) {
   const first = (await state(page)).FrameCount;
@@ -430,7 +454,9 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
     const start = {argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt'],
       files: {'lost.txt': LEVEL9_LOST}};
     const page = await openPage(world.url + '/play/',
-      {script: `window.murkoStart = ${JSON.stringify(start)};`});
+      {viewport: PHONE, script: `window.murkoStart = ${JSON.stringify(start)};`});
+    await waitFor(page, (s) => s.FrameCount > 0, 'the game');
+    await stripFits(page, 'playing');
     await waitFor(page, (s) => s.ScreenState === 3, 'the name entry', 90000);
     // a frame, two and three apart (30 ms a frame): the entry takes every key however fast
     for (const [keys, delay] of [['WE', 30], ['BA', 60], ['CK', 90]])
@@ -440,19 +466,28 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
       document.getElementById('strip-text').textContent), {timeout: 30000});
     assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK<\/td>/);
     const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
-    assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1']);  // its stderr
+    await stripFits(page, 'the rank told');
+    // The daily run: the strip says what the server answered, not that it is still asking.
+    await page.click('#daily');
+    await page.waitForFunction(() => /^Daily run \d{4}-\d\d-\d\d: (it starts at the main|playing)/
+      .test(document.getElementById('strip-text').textContent), {timeout: 10000});
+    await stripFits(page, 'the daily run');
+    const daily = await page.$eval('#strip-text', (e) => e.textContent);
+    assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1', 'murko: d' + daily.slice(1)]);
     await page.browserContext().close();
 
-    const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`);
+    const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`, {viewport: PHONE});
     await waitFor(watch, (s) => s.FrameCount > 30, 'the run watched');
+    await stripFits(watch, 'watching');
     assert.match(await watch.title(), /WEB/);
     const slow = await framesIn(watch, 1500);
     await watch.keyboard.press('Digit4');
     const fast = await framesIn(watch, 1500);
     assert.ok(fast > 3 * slow && fast < 5 * slow, `4x ran ${fast} frames to 1x's ${slow}`);
-    await watch.keyboard.press('Digit8');
+    await watch.click('#controls [data-speed="8"]');  // a phone's way: it has no keys
     await watch.waitForFunction(() => /has ended/.test(
       document.getElementById('strip-text').textContent), {timeout: 60000});
+    await stripFits(watch, 'the run ended');
     const recording = await (await fetch(`${world.url}/api/runs/${row.id}`)).text();
     fs.writeFileSync(`${world.dir}/run.rec`, recording);
     execFileSync(env('MURKO_NATIVE'), ['--headless', '--audio', 'nosound', '--play',
