@@ -246,14 +246,6 @@ bool WriteRunFile(const std::string& path, const uint8_t* bytes, size_t size) {
     return false;
 }
 
-bool SaveRunFile(const std::string& path) {
-    size_t size = PackRun(FileBytes);
-    if (size) size += PackSession(FileBytes + size, sizeof FileBytes - size);
-    if (size) return WriteRunFile(path, FileBytes, size);
-    fprintf(stderr, "murko: cannot pack the suspended run %s\n", path.c_str());
-    return false;
-}
-
 void ForgetRunFile(const std::string& path) {
     ClearKilledSaves(path);
     if (remove(path.c_str()) != 0 && errno != ENOENT)

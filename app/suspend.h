@@ -52,5 +52,4 @@ bool TakeUpRun();
 // A suspend file's bytes written safely to path; a failure is told on stderr. Any thread may call
 // it, one at a time.
 bool WriteRunFile(const std::string& path, const uint8_t* bytes, size_t size);
-bool SaveRunFile(const std::string& path);    // the run in progress, packed and saved safely
 void ForgetRunFile(const std::string& path);  // a run that ended leaves no file behind, nor temps

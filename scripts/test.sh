@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (game, tools, tests, benchmarks) and runs every test.
 # Warnings are errors here (MURKO_WERROR). With --sanitize the build (in build-asan/) uses
-# AddressSanitizer and UndefinedBehaviorSanitizer; with --clang the build (in build-clang/) is an
-# optimised one by clang, so both compilers see every file.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the plain loops (MURKO_PORTABLE) where the
+# others use SSE2, so both are held; with --clang the build (in build-clang/) is an optimised one
+# by clang, so both compilers see every file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -11,7 +12,7 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMUR
 case "${1:-}" in
   --sanitize)
     dir=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DMURKO_SANITIZE=ON -DMURKO_TESTS=ON -DMURKO_BENCH=OFF -DMURKO_WERROR=ON -DMURKO_SERVER=ON) ;;
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DMURKO_SANITIZE=ON -DMURKO_PORTABLE=ON -DMURKO_TESTS=ON -DMURKO_BENCH=OFF -DMURKO_WERROR=ON -DMURKO_SERVER=ON) ;;
   --clang)
     dir=build-clang
     flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DMURKO_TESTS=ON -DMURKO_BENCH=ON -DMURKO_WERROR=ON -DMURKO_SERVER=ON) ;;

@@ -16,6 +16,14 @@
 
 namespace {
 
+// The run on the game screen put away by the run keeper's writer, as the game does; the writer
+// ends with it, so that a child forked after it starts its own.
+void KeepRun() {
+    KeepRunsIn(G.ProgramFolder + SuspendFileName, false);
+    PutRunAwayNow();
+    StopKeeping();
+}
+
 // The file saved, and what clears a killed save's leftovers: the start-up's read, or forgetting it.
 const struct {
     const char* name;
@@ -23,10 +31,8 @@ const struct {
     void (*clear)();
 } Files[] = {
     {"Mhighscore.dat", SaveHighScores, LoadHighScores},
-    {SuspendFileName, [] { SaveRunFile(G.ProgramFolder + SuspendFileName); },
-     [] { LoadRunFile(G.ProgramFolder + SuspendFileName); }},
-    {SuspendFileName, [] { SaveRunFile(G.ProgramFolder + SuspendFileName); },
-     [] { ForgetRunFile(G.ProgramFolder + SuspendFileName); }},
+    {SuspendFileName, KeepRun, [] { LoadRunFile(G.ProgramFolder + SuspendFileName); }},
+    {SuspendFileName, KeepRun, [] { ForgetRunFile(G.ProgramFolder + SuspendFileName); }},
 };
 
 SaveCall FaultAt;      // the call a child's save is stopped at
