@@ -14,9 +14,9 @@ int32_t FrameElapsedMs() { return int32_t(HostTicks() - G.FrameStartTick); }
 int FramesOwed(FrameClock* clock, double nowMs, int speed) {
     double passed = clock->lastMs < 0 ? 0 : nowMs - clock->lastMs;
     clock->lastMs = nowMs;
-    if (passed < 0 || passed > StallMs) clock->owedMs = FrameGateMs + 1, passed = 0;
+    if (passed < 0 || passed > StallMs) clock->owedMs = FrameStepMs, passed = 0;
     clock->owedMs += passed * speed;
     int due = 0;
-    for (; clock->owedMs > FrameGateMs; due++) clock->owedMs -= FrameGateMs + 1;
+    for (; clock->owedMs > FrameGateMs; due++) clock->owedMs -= FrameStepMs;
     return due;
 }

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-constexpr int32_t FrameGateMs = 30;  // a frame starts once more than this has elapsed
-constexpr double StallMs = 250;      // a longer gap between two passes drops what the clock owes
+constexpr int32_t FrameGateMs = 30;               // a frame starts once more than this has elapsed
+constexpr int32_t FrameStepMs = FrameGateMs + 1;  // so a frame lasts this long on the game's clock
+constexpr double StallMs = 250;  // a longer gap between two passes drops what the clock owes
 
 // The game's clock on a host its display wakes (a browser's animation frames): the real time that
 // has passed since the last frame was due, carried from one pass to the next.

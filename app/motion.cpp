@@ -20,9 +20,6 @@
 #include "screens/level_screens.h"
 #include "screens/main_menu.h"
 
-constexpr int DogSide = 16;        // the dog's picture
-constexpr int SpiderSide = 18;     // a spider's picture
-constexpr int TileSide = 20;       // a tile's picture (the fight cloud)
 constexpr int LineRows = 16;       // a line of red text
 constexpr uint32_t NoFrame = ~0u;  // SceneFrame before any scene is made
 
@@ -267,7 +264,7 @@ static double UntilBetween(uint32_t now, int* slot) {
         return -1;
     const HostDisplayTiming display = HostGetDisplayTiming();
     const double refresh = display.refreshMs, since = int32_t(now - G.FrameStartTick);
-    const double untilFrame = FrameGateMs + 1 - since;
+    const double untilFrame = FrameStepMs - since;
     *slot = 0;
     if (display.waits) return untilFrame > refresh ? 0 : -1;
     *slot = ShownFrameTick == G.FrameStartTick ? ShownSlot + 1 : 1;
@@ -283,7 +280,7 @@ void ShowBetweenWhenDue() {
     if (UntilBetween(now, &slot) != 0) return;
     ShownFrameTick = G.FrameStartTick;
     ShownSlot = slot;
-    HostShowBetween(SceneAfterFrame(), int32_t(now - G.FrameStartTick) / double(FrameGateMs + 1));
+    HostShowBetween(SceneAfterFrame(), int32_t(now - G.FrameStartTick) / double(FrameStepMs));
 }
 
 void ShowBetweenNow(double fraction) {

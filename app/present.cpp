@@ -18,12 +18,12 @@
 static_assert(std::endian::native == std::endian::little,
               "the pixel packing reads pixels as little-endian words");
 
-constexpr int TileSide = 8;           // side of the square blocks the transposing loop works in
+constexpr int BlockSide = 8;          // side of the square blocks the transposing loop works in
 constexpr int Grey4Columns = 48;      // back-buffer columns the 4-bit path converts side by side
 constexpr ptrdiff_t Row512 = 512;     // row pitch of the padded 16-bit layout
 constexpr ptrdiff_t Grey4Line = 160;  // bytes of one landscape line on the 4-bit panel
-static_assert(ScreenWidth % Grey4Columns == 0 && ScreenWidth % TileSide == 0 &&
-                  ScreenHeight % TileSide == 0,
+static_assert(ScreenWidth % Grey4Columns == 0 && ScreenWidth % BlockSide == 0 &&
+                  ScreenHeight % BlockSide == 0,
               "the blocks tile the screen exactly");
 
 // One 480-byte row. With SSE2, thirty 16-byte moves in a row: as fast as one block copy of the
@@ -84,33 +84,33 @@ static inline void Transpose8x8(__m128i r[8]) {
 // column comes out reversed and is stored from its lowest address.
 static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int x0, int y0) {
     ptrdiff_t rowStep = ystep > 0 ? ScreenWidth : -ScreenWidth;
-    const uint16_t* src = G.BackBuffer + (ystep > 0 ? y0 : y0 + TileSide - 1) * ScreenWidth + x0;
-    __m128i r[TileSide];
+    const uint16_t* src = G.BackBuffer + (ystep > 0 ? y0 : y0 + BlockSide - 1) * ScreenWidth + x0;
+    __m128i r[BlockSide];
 #pragma GCC unroll 8
-    for (int k = 0; k < TileSide; k++)
+    for (int k = 0; k < BlockSide; k++)
         r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * rowStep));
     Transpose8x8(r);
-    ptrdiff_t back = ystep > 0 ? 0 : (TileSide - 1) * 2;
+    ptrdiff_t back = ystep > 0 ? 0 : (BlockSide - 1) * 2;
 #pragma GCC unroll 8
-    for (int i = 0; i < TileSide; i++) {
+    for (int i = 0; i < BlockSide; i++) {
         uint8_t* p = start + (x0 + i) * xstep + y0 * ystep - back;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[i]);
     }
 }
 #else
-// One TileSide x TileSide block whose top-left back-buffer pixel is (x0, y0): each of its
-// columns goes out as one run of TileSide pixels, forwards or backwards.
+// One BlockSide x BlockSide block whose top-left back-buffer pixel is (x0, y0): each of its
+// columns goes out as one run of BlockSide pixels, forwards or backwards.
 static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int x0, int y0) {
     const uint16_t* src = G.BackBuffer + y0 * ScreenWidth + x0;
-    uint16_t run[TileSide];
-    for (int i = 0; i < TileSide; i++) {
+    uint16_t run[BlockSide];
+    for (int i = 0; i < BlockSide; i++) {
         uint8_t* p = start + (x0 + i) * xstep + y0 * ystep;
         if (ystep > 0) {
-            for (int k = 0; k < TileSide; k++) run[k] = src[k * ScreenWidth + i];
+            for (int k = 0; k < BlockSide; k++) run[k] = src[k * ScreenWidth + i];
             memcpy(p, run, sizeof run);
         } else {
-            for (int k = 0; k < TileSide; k++) run[TileSide - 1 - k] = src[k * ScreenWidth + i];
-            memcpy(p - (TileSide - 1) * 2, run, sizeof run);
+            for (int k = 0; k < BlockSide; k++) run[BlockSide - 1 - k] = src[k * ScreenWidth + i];
+            memcpy(p - (BlockSide - 1) * 2, run, sizeof run);
         }
     }
 }
@@ -120,8 +120,8 @@ static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int 
 // copy is a transpose, done tile by tile down each band of columns, so every device column is
 // written from end to end in turn.
 static void TransposeTiles(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep) {
-    for (int x0 = 0; x0 < ScreenWidth; x0 += TileSide)
-        for (int y0 = 0; y0 < ScreenHeight; y0 += TileSide)
+    for (int x0 = 0; x0 < ScreenWidth; x0 += BlockSide)
+        for (int y0 = 0; y0 < ScreenHeight; y0 += BlockSide)
             TransposeTile(start, xstep, ystep, x0, y0);
 }
 

@@ -4,7 +4,10 @@
 
 #include <string>
 
-constexpr uint32_t KeepEveryFrames = 968;  // 30 s of play at 31 ms a frame between two put-aways
+#include "app/frame_timer.h"
+
+// 30 s of play between two put-aways (968 frames)
+constexpr uint32_t KeepEveryFrames = (30000 + FrameStepMs - 1) / FrameStepMs;
 
 // Runs are kept in path from now on ("" keeps none); onDisk when it holds the run just taken up.
 void KeepRunsIn(const std::string& path, bool onDisk);

@@ -205,7 +205,7 @@ static bool RunDueFrame() {
     const int8_t screen = G.ScreenState;
     SettleRunBeforeFrame();
     RunFrame();
-    HostAdvanceSoundTime(FrameGateMs + 1);
+    HostAdvanceSoundTime(FrameStepMs);
     ReportEnteredName(screen);
     WorldTableAfterFrame(screen);
     KeepRunAfterFrame();
@@ -225,7 +225,7 @@ bool GameStep() {
     return RunDueFrame();
 }
 
-static FrameClock PageClock = {-1, FrameGateMs + 1};  // the page's clock: the first frame is due
+static FrameClock PageClock = {-1, FrameStepMs};  // the page's clock: the first frame is due
 
 bool GameAnimationFrame(double nowMs, int speed) {
     HostUpdateSound();
@@ -236,7 +236,7 @@ bool GameAnimationFrame(double nowMs, int speed) {
     }
     for (int due = FramesOwed(&PageClock, nowMs, speed); due > 0 && !GamePaused(); due--)
         if (!RunDueFrame()) return false;
-    ShowBetweenNow(PageClock.owedMs / (FrameGateMs + 1));
+    ShowBetweenNow(PageClock.owedMs / (FrameStepMs));
     return true;
 }
 
@@ -245,10 +245,10 @@ void GameSuspend() { PutRunAwayNow(); }
 // Not due: rest until the frame (or the next picture between frames) is, waking often enough to
 // feed a mixer that needs it.
 uint32_t GameRestMs() {
-    if (GamePaused()) return HostSoundNeedsFeeding() ? FeedStepMs : FrameGateMs + 1;
+    if (GamePaused()) return HostSoundNeedsFeeding() ? FeedStepMs : FrameStepMs;
     int32_t elapsed = FrameElapsedMs();
     if (elapsed > FrameGateMs) return 0;
-    uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameGateMs + 1 - elapsed));
+    uint32_t due = UntilBetweenMs(uint32_t(elapsed < 0 ? 1 : FrameStepMs - elapsed));
     return HostSoundNeedsFeeding() && due > FeedStepMs ? FeedStepMs : due;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_timer.h"
 #include "app/shell.h"
 #include "core/globals.h"
 #include "game/drawn.h"
@@ -23,7 +24,6 @@
 
 constexpr double SimulatedMs = 60000;  // each run's minute of play that is measured
 constexpr double SettleMs = 1000;      // before it: the start
-constexpr double FrameMs = 31;         // the game's frame: more than 30 ms
 constexpr double StepPixels = 2;       // the dog's step a frame
 constexpr int Rates[] = {60, 75, 90, 120, 144};
 constexpr double DesktopPhaseMs = 0.37;  // where the desktop's display refreshes against its clock
@@ -69,13 +69,15 @@ static const HostBackend Simulated = {Open,    Close,   Ticks,   Idle,    Poll, 
 static void Judge(double from, uint32_t framesFrom, bool browser, const char* motion, int hz) {
     double start = Now, last = -1;
     for (const Shown& p : Pictures)
-        if (p.place >= framesFrom) start = std::min(start, p.at - (p.place - framesFrom) * FrameMs);
+        if (p.place >= framesFrom)
+            start = std::min(start, p.at - (p.place - framesFrom) * FrameStepMs);
     std::vector<double> offsets;  // game less picture, pixels, for each refresh judged
     size_t next = 0, changed = 0;
     const double phase = browser ? 0 : DesktopPhaseMs, made = browser ? RefreshMs / 2 : 0;
     for (double r = std::ceil(from / RefreshMs) * RefreshMs + phase; r < Now; r += RefreshMs) {
         while (next < Pictures.size() && Pictures[next].at < r - made) next++;
-        const double place = next ? Pictures[next - 1].place : 0, game = (r - start) / FrameMs;
+        const double place = next ? Pictures[next - 1].place : 0,
+                     game = (r - start) / double(FrameStepMs);
         const size_t frame = framesFrom + size_t(game);
         if (frame >= 1 && frame + 1 < DogShown.size() && DogShown[frame - 1] &&
             DogShown[frame + 1]) {

@@ -37,11 +37,12 @@ enum : int8_t {
 constexpr int MazeStride = 100;                     // bytes per maze column, at every level size
 constexpr int MazeCells = MazeStride * MazeStride;  // 10,000 cells
 constexpr int CellSize = 20;                        // world pixels per cell side
-constexpr int SpiderSlots = 150;                    // records in SpiderTable
-constexpr int MaxEnergy = 135;                      // full energy bar
-constexpr uint16_t SpriteKeyColour = 0xF800;        // transparent value of sprites and tiles
-constexpr uint16_t RedFontKeyColour = 0x001F;       // transparent value of the red font picture
-constexpr int HighScoreEntries = 10;                // rows of the high-score table
+static_assert(TileSide == CellSize, "a maze tile's picture fills one cell");
+constexpr int SpiderSlots = 150;               // records in SpiderTable
+constexpr int MaxEnergy = 135;                 // full energy bar
+constexpr uint16_t SpriteKeyColour = 0xF800;   // transparent value of sprites and tiles
+constexpr uint16_t RedFontKeyColour = 0x001F;  // transparent value of the red font picture
+constexpr int HighScoreEntries = 10;           // rows of the high-score table
 // FrameCount stops here, a little over two years of frames: scripts and recordings name frames in
 // 31 bits, as --frames does.
 constexpr uint32_t FrameCountMax = INT32_MAX;

@@ -5,7 +5,6 @@
 
 #include "core/globals.h"
 
-constexpr int TileSize = 20;   // tile side in pixels
 constexpr int TileSlots = 10;  // TileImages slots
 constexpr int HalfTile = 10;   // tile side at half scale
 
@@ -58,7 +57,7 @@ void DrawSpiderSpriteHalf(int frame, int x, int y) {
 // Tiles are placed wholly on screen by every caller; the clip only keeps a stray one inside the
 // buffer.
 void DrawTile(int tile, int x, int y) {
-    KeyedBlit(G.TileImages[tile], TileSize, TileSize, TileSize, 1, x, y, 0, ScreenWidth,
+    KeyedBlit(G.TileImages[tile], TileSide, TileSide, TileSide, 1, x, y, 0, ScreenWidth,
               ScreenHeight);
 }
 
@@ -71,7 +70,7 @@ void DrawExitIcon(int x, int y) {
 }
 
 // First tile of the view: the scroll divided by 20 toward zero, less one when negative.
-static int FirstTile(int scroll) { return scroll / TileSize - (scroll < 0 ? 1 : 0); }
+static int FirstTile(int scroll) { return scroll / TileSide - (scroll < 0 ? 1 : 0); }
 
 // The part first <= k < end of a span of size pixels starting at start that lies in 0..limit-1;
 // false when none of it does.
@@ -92,24 +91,24 @@ static int CellTileSlot(int cx, int cy) {
 
 // One row of the full-scale view: a clipped first tile, whole 20-pixel rows, a clipped last tile.
 static void CopyViewRow(uint16_t* out, const uint16_t* const* tiles, int r, int ox, int width) {
-    int src = r * TileSize;
-    int at = TileSize + ox;  // ox is -19..0, so the first tile shows 1..20 pixels
+    int src = r * TileSide;
+    int at = TileSide + ox;  // ox is -19..0, so the first tile shows 1..20 pixels
     memcpy(out, tiles[0] + src - ox, size_t(at) * 2);
     int i = 1;
-    for (; at + TileSize <= width; i++, at += TileSize)
-        memcpy(out + at, tiles[i] + src, TileSize * 2);
+    for (; at + TileSide <= width; i++, at += TileSide)
+        memcpy(out + at, tiles[i] + src, TileSide * 2);
     if (at < width) memcpy(out + at, tiles[i] + src, size_t(width - at) * 2);
 }
 
 void DrawMazeViewInto(const MazeTarget& target, int scrollX, int scrollY) {
     int tx = FirstTile(scrollX), ty = FirstTile(scrollY);
-    int ox = tx * TileSize - scrollX, oy = ty * TileSize - scrollY;
-    int across = (target.width - ox + TileSize - 1) / TileSize;
-    const uint16_t* tiles[MazeTargetMax / TileSize + 2];
-    for (int j = 0; oy + j * TileSize < target.height; j++) {
-        int top = oy + j * TileSize;
+    int ox = tx * TileSide - scrollX, oy = ty * TileSide - scrollY;
+    int across = (target.width - ox + TileSide - 1) / TileSide;
+    const uint16_t* tiles[MazeTargetMax / TileSide + 2];
+    for (int j = 0; oy + j * TileSide < target.height; j++) {
+        int top = oy + j * TileSide;
         int r0, r1;
-        if (!ViewSpan(top, TileSize, target.height, &r0, &r1)) continue;
+        if (!ViewSpan(top, TileSide, target.height, &r0, &r1)) continue;
         for (int i = 0; i < across; i++) tiles[i] = G.TileImages[CellTileSlot(tx + i, ty + j)];
         for (int r = r0; r < r1; r++)
             CopyViewRow(target.pixels + (top + r) * target.pitch, tiles, r, ox, target.width);
@@ -129,7 +128,7 @@ static void BuildHalfTiles() {
     for (int t = 0; t < TileSlots; t++)
         for (int r = 0; r < HalfTile; r++)
             for (int c = 0; c < HalfTile; c++)
-                HalfTiles[t][r * HalfTile + c] = G.TileImages[t][2 * r * TileSize + 2 * c];
+                HalfTiles[t][r * HalfTile + c] = G.TileImages[t][2 * r * TileSide + 2 * c];
 }
 
 // One row of the half-scale view, from tiles whose first column lies at ox (-10..0).

@@ -162,7 +162,7 @@ static ApiResponse RecordingProblem(const ServerContext& context, const Recordin
     if (facts.lastFrame < 0) return Error(422, "the recording holds no input: no name was entered");
     if (FramesToSee(facts.lastFrame) > RunFramesMax)
         return Error(422, "the run is longer than " + std::to_string(RunFramesMax) + " frames");
-    int64_t earliest = ticket.issuedMs + (facts.lastFrame + 1) * FrameMs * PacePercent / 100;
+    int64_t earliest = ticket.issuedMs + (facts.lastFrame + 1) * FrameStepMs * PacePercent / 100;
     if (context.paceCheck && nowMs < earliest)
         return Error(422, "the run came sooner than it could have been played");
     return {0, "", "", {}};

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_timer.h"
 #include "app/script.h"
 #include "server/store.h"
 #include "server/ticket.h"
@@ -15,7 +16,6 @@
 
 constexpr size_t RecordingBytesMax = RecordingSentMax;  // the largest recording taken (1 MiB)
 constexpr int64_t RunFramesMax = 2000000;               // the longest run replayed
-constexpr int64_t FrameMs = 31;                         // a frame of the game, for the pace check
 constexpr int64_t TicketLifeMs = 86400000;              // an ordinary ticket is good for a day
 constexpr int64_t ClockSlackMs = 60000;                 // how far servers' clocks may disagree
 constexpr int64_t PageRows = 100;         // scores a page or an API call gives by default

@@ -135,7 +135,7 @@ TEST(FrameClock, FramesComeEvery31MsOfThePagesTime) {
         {40, 5, 1, 6, 2},                 // the carry over
     };
     for (const auto& c : cases) {
-        FrameClock clock = {-1, FrameGateMs + 1};  // the first frame due at the first pass
+        FrameClock clock = {-1, FrameStepMs};  // the first frame due at the first pass
         int frames = 0, most = 0;
         for (int i = 0; i < c.passes; i++) {
             int due = FramesOwed(&clock, 5000 + i * c.passMs, c.speed);
