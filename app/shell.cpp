@@ -278,8 +278,8 @@ int GameStop() {
     ShutdownSound();
     FreeResources();
     FinishRecording();
-    FinishWorldTable();
+    const bool placed = FinishWorldTable();
     CloseNamesFile();
     HostClose();
-    return 0;
+    return placed ? 0 : 1;
 }

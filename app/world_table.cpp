@@ -49,6 +49,7 @@ static bool SeedAsked = false;         // a seed was asked for in this process
 static uint32_t SeedAskedMs = 0;       // ... when, by the host's clock
 static bool SeedFailureTold = false;   // a seed that did not come was told (once till one does)
 static bool OwnSeed = false;           // --seed: the player's seed is played, and no server's
+static bool RunUnplaced = false;       // a run of this game was refused or went unanswered
 
 bool TakingPart() {
     return !Options.scoresServer.empty() && Options.playFile.empty() && NetAvailable();
@@ -253,6 +254,7 @@ static void SendNextPendingRun() {
 static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     ask.number = -1;
     if (ask.kind != NetAskRun) return TakeSeed(a, ask.kind == NetAskDaily);
+    RunUnplaced = RunUnplaced || (a.status != 201 && a.status != 409);
     if (a.status == 201)
         TellPlaced(a);
     else
@@ -369,8 +371,8 @@ void WorldTableAfterFrame(int8_t screenBefore) {
     if (RestartDue()) BeginNewSession();
 }
 
-void FinishWorldTable() {
-    if (!TakingPart() || !Options.headless) return;
+bool FinishWorldTable() {
+    if (!TakingPart() || !Options.headless) return true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(FinishWaitMs);
     for (bool waiting = true; waiting;) {
@@ -384,9 +386,12 @@ void FinishWorldTable() {
         }
     }
     for (WorldAsk& ask : Asks)
-        if (ask.number >= 0 && ask.kind == NetAskRun)
+        if (ask.number >= 0 && ask.kind == NetAskRun) {
             fprintf(stderr, "murko: world table: no answer from %s in time; the run is kept\n",
                     Server());
+            RunUnplaced = true;
+        }
+    return !RunUnplaced;
 }
 
 void AskDailyRun() {

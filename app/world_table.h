@@ -17,6 +17,8 @@ void StartWorldTable();
 // started for the player, and a new session begins on a new seed when one is due.
 void WorldTableAfterFrame(int8_t screenBefore);
 
-void FinishWorldTable();  // at the end: a headless run waits (30 s at most) for its answers
+// At the end: a headless run waits (30 s at most) for its runs' answers; false when one was
+// refused or went unanswered (the program's exit code then says so).
+bool FinishWorldTable();
 int SendRecordingFile();  // --send FILE: sends it, waits for the answer; the exit code
 void AskDailyRun();       // the day's run, started at the main menu once its seed has come

@@ -29,12 +29,13 @@ struct WorldTable {
         ASSERT_EQ(server->port, port) << ReadFile(server->log);
     }
     std::string Ticket() { return Mint(t.path / "secret", 2, NowMs()); }
-    // A headless game taking part; what it said on stderr.
-    std::string Play(const std::string& args) {
+    // A headless game taking part, ending with code (1: a run refused or unanswered); what it
+    // said on stderr.
+    std::string Play(const std::string& args, int code = 0) {
         std::string errors;
         EXPECT_EQ(
             t.Run("--scores-server http://127.0.0.1:" + std::to_string(port) + " " + args, &errors),
-            0)
+            code)
             << errors;
         return errors;
     }
@@ -132,7 +133,7 @@ TEST(Clients, ARunTheServerNeverHeardOfIsSentAtTheNextStart) {
     WorldTable w;
     w.t.Write("in.txt", NamedInput());
     const std::string away =
-        w.Play("--ticket " + w.Ticket() + " --input @in.txt --frames 6100 --record @r.rec");
+        w.Play("--ticket " + w.Ticket() + " --input @in.txt --frames 6100 --record @r.rec", 1);
     EXPECT_NE(away.find("the run is kept and sent at the next start"), away.npos) << away;
     ASSERT_NE(w.t["Mpending01.rec"], "");
     w.Start();
@@ -205,7 +206,8 @@ TEST(Clients, AHostileServerIsShownAsTextAndItsRefusalsEndTheRun) {
     for (const auto& c : cases) {
         HostileTable hostile(c.ticket, c.status);
         w.port = hostile.port;
-        const std::string said = w.Play("--input @in.txt --frames 6100 --record @r.rec");
+        const std::string said = w.Play("--input @in.txt --frames 6100 --record @r.rec",
+                                        c.status == 409 || c.ticket != good ? 0 : 1);
         EXPECT_NE(said.find(c.said), said.npos) << c.status << ": " << said;
         EXPECT_EQ(said.find_first_of("\x1b\x07\r"), said.npos) << c.status << ": " << said;
         EXPECT_EQ(said.find("\xc2\x9b"), said.npos) << c.status << ": " << said;
