@@ -33,14 +33,12 @@ constexpr int PauseItemCount = int(sizeof PauseItems / sizeof PauseItems[0]);  /
 
 static bool Allowed = false;                    // the run may pause
 static bool Paused = false;                     // the player is away: no frame runs
-static bool HighlightShown = false;             // the d-pad's highlight stands on an item
-static int HighlightItem = 0;                   // the item it stands on
+static OverlayHighlight Highlight = {};         // the d-pad's highlight over the items
 static uint16_t GamePicture[BackBufferPixels];  // the back buffer, while the overlay borrows it
 
 void AllowPause(bool allowed) { Allowed = allowed; }
 bool PauseAllowed() { return Allowed; }
 bool GamePaused() { return Paused; }
-bool PauseHighlightShown() { return HighlightShown; }
 
 void ShowOverlay(void (*draw)()) {
     memcpy(GamePicture, G.BackBuffer, sizeof GamePicture);
@@ -57,7 +55,7 @@ static void DrawPaused() {
     DrawRedText(PausedTitle, (ScreenWidth - 16 * int(strlen(PausedTitle))) / 2, TitleY);
     DrawFontText(PausedHint, (ScreenWidth - 8 * int(strlen(PausedHint))) / 2, HintY, 1, HintInk);
     for (const ScreenItem& item : PauseItems) DrawRedText(item.label, item.x, item.y);
-    if (HighlightShown) DrawItemFrame(PauseItems[HighlightItem]);
+    if (Highlight.shown) DrawItemFrame(PauseItems[Highlight.item]);
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();
 }
@@ -66,8 +64,7 @@ void ShowPauseOverlay() { ShowOverlay(DrawPaused); }
 
 void PauseGame() {
     Paused = true;
-    HighlightShown = false;
-    HighlightItem = 0;
+    Highlight = {};
     PauseMusic(true);
     ShowPauseOverlay();
 }
@@ -91,12 +88,11 @@ PauseChoice PauseChoose(const HostEvent& event) {
     if (event.type == HostEventPause) return PauseChoiceGoOn;
     if (event.type == HostEventSettings) return PauseChoiceSettings;
     if (event.type != HostEventKeyDown) return PauseChoiceNone;
-    if (event.key == G.KeyList[KeyA].code)
-        return HighlightShown ? PauseChoice(PauseItems[HighlightItem].action) : PauseChoiceGoOn;
-    int step = event.key == G.KeyList[KeyUp].code ? -1 : event.key == G.KeyList[KeyDown].code;
-    if (!step) return PauseChoiceNone;
-    if (HighlightShown) HighlightItem = std::clamp(HighlightItem + step, 0, PauseItemCount - 1);
-    HighlightShown = true;
+    const PadPress press = PadPressOf(event.key);
+    if (press.a)
+        return Highlight.shown ? PauseChoice(PauseItems[Highlight.item].action) : PauseChoiceGoOn;
+    if (!press.down) return PauseChoiceNone;
+    StepOverlayHighlight(&Highlight, press.down, PauseItemCount);
     ShowPauseOverlay();
     return PauseChoiceNone;
 }

@@ -22,4 +22,3 @@ enum PauseChoice {
     PauseChoiceSettings,  // the settings open
 };
 PauseChoice PauseChoose(const HostEvent& event);
-bool PauseHighlightShown();  // the d-pad's highlight stands on the paused picture

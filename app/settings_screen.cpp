@@ -55,8 +55,7 @@ static bool PanelChanged = false;                   // the panel changed while o
 static SettingsItem Items[SettingsItemCount];       // the items shown, a row each
 static int ItemCount = 0;                           // rows in use
 static ScreenItem RowItems[SettingsItemCount + 1];  // the rows' places, then BACK's
-static bool HighlightShown = false;                 // the pad's highlight stands on a row
-static int Highlight = 0;                           // the row it stands on (ItemCount: BACK)
+static OverlayHighlight Highlight = {};             // the pad's highlight (row ItemCount: BACK)
 static SettingsItem Binding = ItemBindUp;           // the binding waiting or asked about
 static bool AskedPad = false;                       // the question is about a pad button
 static int AskedCode = 0;                           // the key or pad button asked about
@@ -122,7 +121,7 @@ static void DrawSettings() {
     DrawRedText("SETTINGS", (ScreenWidth - 16 * 8) / 2, TitleY);
     for (int row = 0; row < ItemCount; row++) DrawRow(row);
     DrawBottomButton(RowItems[ItemCount]);
-    if (Mode == SettingsList && HighlightShown) DrawItemFrame(RowItems[Highlight]);
+    if (Mode == SettingsList && Highlight.shown) DrawItemFrame(RowItems[Highlight.item]);
     if (Mode != SettingsList) DrawBox();
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();
@@ -145,8 +144,7 @@ void OpenSettings(bool fromPause, bool highlighted) {
     }
     RowItems[ItemCount] = BottomButton("BACK", 88, ItemCount);
     Mode = SettingsList;
-    HighlightShown = highlighted;
-    Highlight = 0;
+    Highlight = {highlighted, 0};
     Redraw();
 }
 
@@ -209,7 +207,7 @@ static bool Tap(HostEvent* event) {
         *event = HostEvent{HostEventMute, 0, 0, 0};
         return false;
     }
-    HighlightShown = false;
+    Highlight.shown = false;
     if (Mode == SettingsCapture) return StopCapture(), true;  // a tap cancels the binding
     if (Mode == SettingsQuestion) {
         int answer = ItemAt(Answers, event->x, event->y);
@@ -224,22 +222,18 @@ static bool Tap(HostEvent* event) {
 // The d-pad moves the highlight (its first press only shows it), left and right step the value,
 // A changes it or leaves by BACK; in the question they choose and give the answer.
 static bool Key(HostEvent* event) {
-    const KeyListEntry* keys = G.KeyList;
-    int code = event->key;
-    bool a = code == keys[KeyA].code;
-    int across = code == keys[KeyLeft].code ? -1 : code == keys[KeyRight].code;
-    int down = code == keys[KeyUp].code ? -1 : code == keys[KeyDown].code;
+    const auto [down, across, a] = PadPressOf(event->key);
     if (Mode == SettingsQuestion) {
         if (a) Answered(Answers[Answer].action);
         if (across) Answer = across < 0 ? 0 : 1;
         return true;
     }
     if (Mode != SettingsList || !(a || across || down)) return true;
-    if (!HighlightShown) return HighlightShown = true;
-    if (down) Highlight = std::clamp(Highlight + down, 0, ItemCount);
-    if (a && Highlight == ItemCount) return CloseSettings(), true;
-    if ((!a && !across) || Highlight == ItemCount) return true;
-    return Change(Highlight, a ? StepRound : ItemStep(across), event);
+    if (!Highlight.shown) return Highlight.shown = true;
+    if (down) StepOverlayHighlight(&Highlight, down, ItemCount + 1);
+    if (a && Highlight.item == ItemCount) return CloseSettings(), true;
+    if ((!a && !across) || Highlight.item == ItemCount) return true;
+    return Change(Highlight.item, a ? StepRound : ItemStep(across), event);
 }
 
 bool SettingsTakeEvent(HostEvent* event) {

@@ -2,6 +2,7 @@
 // frames), and the frame's tap, by pointer or by A.
 #include "screens/highlight.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,18 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t ty
     G.TapPosY = (item.hotTop + item.hotBottom) / 2;
     *tap = ScreenTap{G.TapPosX, G.TapPosY, chosen};
     return true;
+}
+
+PadPress PadPressOf(int32_t key) {
+    const KeyListEntry* keys = G.KeyList;
+    return PadPress{key == keys[KeyUp].code ? -1 : key == keys[KeyDown].code,
+                    key == keys[KeyLeft].code ? -1 : key == keys[KeyRight].code,
+                    key == keys[KeyA].code};
+}
+
+void StepOverlayHighlight(OverlayHighlight* highlight, int down, int count) {
+    if (highlight->shown) highlight->item = std::clamp(highlight->item + down, 0, count - 1);
+    highlight->shown = true;
 }
 
 const char* HighlightFault(const GameGlobals& g) {

@@ -24,6 +24,23 @@ bool TakeScreenTap(std::span<const ScreenItem> items, ScreenTap* tap, int32_t ty
 // The highlight's frame round an item: a cyan line with a black one inside.
 void DrawItemFrame(const ScreenItem& item);
 
+// A key pressed, through the key list: a step up or down, left or right (-1, 0 or 1), or A.
+struct PadPress {
+    int down;    // -1 up, 1 down
+    int across;  // -1 left, 1 right
+    bool a;      // the A key
+};
+PadPress PadPressOf(int32_t key);
+
+// The highlight of an overlay drawn over a frame (pause, settings), which lives outside the
+// game's record: the first step up or down shows it on its first item, the next ones move it over
+// count items, held at the ends.
+struct OverlayHighlight {
+    bool shown;  // it stands on an item
+    int item;    // the item it stands on
+};
+void StepOverlayHighlight(OverlayHighlight* highlight, int down, int count);
+
 // The rule the pad highlight's fields in g break, or nullptr: its screen is one of the game's, its
 // item and hold count are not negative, it holds only the four directions, and its last frame is
 // not yet to come.
