@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/panel_layout.h"
 #include "platform/host.h"
 
 // SSE2 (every x86-64) gets the vector paths; other machines, the web build and a MURKO_PORTABLE
@@ -18,10 +19,8 @@
 static_assert(std::endian::native == std::endian::little,
               "the pixel packing reads pixels as little-endian words");
 
-constexpr int BlockSide = 8;          // side of the square blocks the transposing loop works in
-constexpr int Grey4Columns = 48;      // back-buffer columns the 4-bit path converts side by side
-constexpr ptrdiff_t Row512 = 512;     // row pitch of the padded 16-bit layout
-constexpr ptrdiff_t Grey4Line = 160;  // bytes of one landscape line on the 4-bit panel
+constexpr int BlockSide = 8;      // side of the square blocks the transposing loop works in
+constexpr int Grey4Columns = 48;  // back-buffer columns the 4-bit path converts side by side
 static_assert(ScreenWidth % Grey4Columns == 0 && ScreenWidth % BlockSide == 0 &&
                   ScreenHeight % BlockSide == 0,
               "the blocks tile the screen exactly");
@@ -128,8 +127,8 @@ static void TransposeTiles(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep) {
 // The general 16-bit layout. Steps are the pitches with bit 0 cleared; with rows running upwards
 // the device address is the start of its memory, so row 0 begins 319 rows further on.
 static void PresentGeneral(uint8_t* dst, int32_t xPitch, int32_t yPitch) {
-    ptrdiff_t xstep = ptrdiff_t(xPitch >> 1) * 2, ystep = ptrdiff_t(yPitch >> 1) * 2;
-    uint8_t* start = dst + (ystep < 0 ? -ystep * (ScreenHeight - 1) : 0);
+    ptrdiff_t xstep = Step16(xPitch), ystep = Step16(yPitch);
+    uint8_t* start = dst + Start16(ystep);
     bool transpose =
         (ystep == 2 || ystep == -2) && (xstep >= 2 * ScreenHeight || xstep <= -2 * ScreenHeight);
     if (transpose)
@@ -139,7 +138,7 @@ static void PresentGeneral(uint8_t* dst, int32_t xPitch, int32_t yPitch) {
 }
 
 static void Present16(uint8_t* dst) {
-    if (G.DisplayXPitch == 2 && G.DisplayYPitch == 480)
+    if (G.DisplayXPitch == 2 && G.DisplayYPitch == Row16)
         memcpy(dst, G.BackBuffer, sizeof G.BackBuffer);
     else if (G.DisplayXPitch == 2 && G.DisplayYPitch == Row512)
         CopyRows512(dst);
@@ -195,7 +194,7 @@ static inline uint32_t PackSixteen(const uint16_t* s) {
 
 // 2-bit grey portrait rows: 15 words of 16 pixels a row, rows (y pitch - 60) >> 2 words apart.
 static void PresentGrey2(uint8_t* dst, int32_t yPitch) {
-    ptrdiff_t rowPitch = 60 + 4 * ((ptrdiff_t(yPitch) - 60) >> 2);
+    ptrdiff_t rowPitch = Grey2RowPitch(yPitch);
     const uint16_t* src = G.BackBuffer;
     for (int y = 0; y < ScreenHeight; y++) {
         uint8_t* row = dst + y * rowPitch;
@@ -276,9 +275,6 @@ static void PresentGrey4(uint8_t* dst) {
         for (int j0 = 0; j0 < Grey4Line; j0 += Grey4Block) Grey4Block16(dst, x0, j0);
 }
 #else
-// Grey level 0..15 of an RGB565 pixel: (R + G + B) >> 3, unweighted.
-static uint8_t Level4(uint16_t p) { return uint8_t(((p >> 11) + ((p >> 5) & 63) + (p & 31)) >> 3); }
-
 // 4-bit grey landscape: back-buffer column x is device line x, read from the bottom row up,
 // two pixels a byte with the lower one in the high nibble. Grey4Columns lines are filled together.
 static void PresentGrey4(uint8_t* dst) {
