@@ -22,7 +22,7 @@ struct PanelLayout {
 
 static const PanelLayout Layouts[] = {
     {"rgb565", {16, 2, int32_t(Row16)}, 2 * Pixels, 0},
-    {"rgb565-512", {16, 2, int32_t(Row512)}, Row512* ScreenHeight, 0},
+    {"rgb565-512", {16, 2, int32_t(Row512)}, ScreenHeight * Row512, 0},
     {"rotated", {16, -Column16, 2}, 2 * Pixels, RightColumn16},
     {"flipped", {16, Column16, -2}, 2 * Pixels, 0},
     {"gray2", {2, 0, 64}, 64 * ScreenHeight, 0},
