@@ -13,6 +13,8 @@ constexpr int Column16 = 2 * ScreenHeight;  // bytes of a portrait column of 16-
 constexpr size_t Pixels = BackBufferPixels;                     // pixels of one picture
 constexpr size_t RightColumn16 = Column16 * (ScreenWidth - 1);  // where the rightmost column starts
 
+constexpr size_t LargestPanel = Row512 * ScreenHeight;  // bytes of the 512-byte-row panel
+
 struct PanelLayout {
     const char* name;             // --display name
     HostDisplayProperties props;  // what the device reports
@@ -22,7 +24,7 @@ struct PanelLayout {
 
 static const PanelLayout Layouts[] = {
     {"rgb565", {16, 2, int32_t(Row16)}, 2 * Pixels, 0},
-    {"rgb565-512", {16, 2, int32_t(Row512)}, ScreenHeight * Row512, 0},
+    {"rgb565-512", {16, 2, int32_t(Row512)}, LargestPanel, 0},
     {"rotated", {16, -Column16, 2}, 2 * Pixels, RightColumn16},
     {"flipped", {16, Column16, -2}, 2 * Pixels, 0},
     {"gray2", {2, 0, 64}, 64 * ScreenHeight, 0},
@@ -30,7 +32,6 @@ static const PanelLayout Layouts[] = {
 };
 constexpr int LayoutCount = int(sizeof Layouts / sizeof Layouts[0]);  // kinds of panel
 static_assert(LayoutCount == PanelModes, "a layout for every panel mode");
-constexpr size_t LargestPanel = Row512 * ScreenHeight;  // the 512-byte-row panel
 
 static uint8_t
     PanelStore[PanelGuardBytes + LargestPanel + PanelGuardBytes];  // panel memory with guards
