@@ -109,14 +109,59 @@ static const Flag* FindFlag(const char* option) {
     return nullptr;
 }
 
-// Options followed by a value: every setting of the settings file that is no flag, and these.
+// --seed N: a number of 32 bits; the why of a bad one, else nullptr.
+static const char* TakeSeed(const char* v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 4294967295LL, &n)) return "bad seed";
+    Options.haveSeed = true;
+    Options.seed = uint32_t(n);
+    return nullptr;
+}
+
+// --frames N or end.
+static const char* TakeFrames(const char* v) {
+    long long n = FramesAtEnd;
+    if (strcmp(v, "end") && !ParseNumber(v, 0, 2147483647LL, &n)) return "bad frame count";
+    Options.frames = long(n);
+    return nullptr;
+}
+
+// An option followed by a value: a file or a word kept as it is, or one read by its own parser.
+struct ValueOption {
+    const char* name;                   // "--input" ...
+    std::string LaunchOptions::*field;  // where the value goes as it is; nullptr: parse it
+    const char* (*take)(const char*);   // its parser (the why of a bad value); nullptr: none
+};
+
+// Every option that takes a value, but the settings of the settings file (which go through it).
+// --config is read before the rest.
+static const ValueOption ValueOptions[] = {
+    {"--seed", nullptr, TakeSeed},
+    {"--frames", nullptr, TakeFrames},
+    {"--config", nullptr, nullptr},
+    {"--input", &LaunchOptions::inputFile, nullptr},
+    {"--record", &LaunchOptions::recordFile, nullptr},
+    {"--resume", &LaunchOptions::resumeFile, nullptr},
+    {"--play", &LaunchOptions::playFile, nullptr},
+    {"--dump-state", &LaunchOptions::dumpFile, nullptr},
+    {"--screenshot", &LaunchOptions::screenshotFile, nullptr},
+    {"--screenshot-between", &LaunchOptions::betweenFile, nullptr},
+    {"--entered-names", &LaunchOptions::namesFile, nullptr},
+    {"--ticket", &LaunchOptions::ticket, nullptr},
+    {"--send", &LaunchOptions::sendFile, nullptr},
+    {"--data", &LaunchOptions::dataDir, nullptr},
+    {"--audio", &LaunchOptions::audioDriver, nullptr},
+};
+
+static const ValueOption* FindValueOption(const char* option) {
+    for (const ValueOption& o : ValueOptions)
+        if (!strcmp(option, o.name)) return &o;
+    return nullptr;
+}
+
+// Options followed by a value: every setting of the settings file that is no flag, and the table's.
 static bool ValueTaken(const char* option) {
-    static const char* const Taking[] = {
-        "--data",   "--audio",         "--seed",   "--input",      "--record",
-        "--resume", "--play",          "--frames", "--dump-state", "--screenshot",
-        "--config", "--entered-names", "--ticket", "--send",       "--screenshot-between"};
-    for (const char* name : Taking)
-        if (!strcmp(option, name)) return true;
+    if (FindValueOption(option)) return true;
     return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
 }
 
@@ -175,13 +220,6 @@ int ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto value = [&](std::string* out) {
-            if (!v) return false;
-            *out = v;
-            i++;
-            return true;
-        };
-        long long n = 0;
         if (!strcmp(a, "--help")) {
             fputs(Usage, stdout);
             std::string settings = DefaultConfigPath();
@@ -202,51 +240,19 @@ int ParseOptions(int argc, char** argv) {
             continue;
         }
         if (!v && !strncmp(a, "--", 2)) return Fail("missing value for", a);
-        if (!strcmp(a, "--seed")) {
-            if (!ParseNumber(v, 0, 4294967295LL, &n)) return Fail("bad seed", v);
-            Options.haveSeed = true;
-            Options.seed = uint32_t(n);
-            i++;
-        } else if (!strcmp(a, "--frames")) {
-            if (!strcmp(v, "end"))
-                n = FramesAtEnd;
-            else if (!ParseNumber(v, 0, 2147483647LL, &n))
-                return Fail("bad frame count", v);
-            Options.frames = n;
+        if (const ValueOption* o = FindValueOption(a)) {
+            const char* why = o->take ? o->take(v) : nullptr;
+            if (why) return Fail(why, v);
+            if (o->field) Options.*(o->field) = v;
             i++;
         } else if (ValueTaken(a) && IsSettingName(a + 2)) {
             const char* why = nullptr;
             if (!ApplySetting(a + 2, v, &Options, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);
             i++;
-        } else if (!strcmp(a, "--config")) {
-            i++;  // read before the rest
-        } else if (!strcmp(a, "--input"))
-            value(&Options.inputFile);
-        else if (!strcmp(a, "--record"))
-            value(&Options.recordFile);
-        else if (!strcmp(a, "--resume"))
-            value(&Options.resumeFile);
-        else if (!strcmp(a, "--play"))
-            value(&Options.playFile);
-        else if (!strcmp(a, "--dump-state"))
-            value(&Options.dumpFile);
-        else if (!strcmp(a, "--screenshot"))
-            value(&Options.screenshotFile);
-        else if (!strcmp(a, "--screenshot-between"))
-            value(&Options.betweenFile);
-        else if (!strcmp(a, "--entered-names"))
-            value(&Options.namesFile);
-        else if (!strcmp(a, "--ticket"))
-            value(&Options.ticket);
-        else if (!strcmp(a, "--send"))
-            value(&Options.sendFile);
-        else if (!strcmp(a, "--data"))
-            value(&Options.dataDir);
-        else if (!strcmp(a, "--audio"))
-            value(&Options.audioDriver);
-        else
+        } else {
             return Fail("unknown option", a);
+        }
     }
     int code = CheckInputOptions();
     return code >= 0 ? code : CheckWorldTableOptions();

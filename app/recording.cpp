@@ -12,6 +12,7 @@
 #include "app/input_events.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/start_seed.h"
 #include "app/suspend.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -63,12 +64,8 @@ bool OpenRecording() {
 // resumes.
 void StartRecording() {
     if (!RecordFile) return;
-    if (!Options.haveSeed) {
-        Options.haveSeed = true;
-        Options.seed = HostSeedTicks();
-    }
-    WriteRecordingHeader(RecordFile, Options.seed);
-    WriteRecordingTicket(RecordFile, Options.ticket.c_str());
+    WriteRecordingHeader(RecordFile, TheStartSeed().seed);
+    WriteRecordingTicket(RecordFile, TheStartSeed().ticket.c_str());
     WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);

@@ -22,6 +22,7 @@
 #include "app/session.h"
 #include "app/settings_screen.h"
 #include "app/sound_startup.h"
+#include "app/start_seed.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
 #include "app/world_table.h"
@@ -38,6 +39,7 @@ constexpr uint32_t FeedStepMs = 2;  // longest rest while the sound driver must 
 static std::string SuspendPath;     // where a run is put away and found again; "" for nowhere
 static bool SuspendOnDisk = false;  // that file holds the run found there at start-up
 static FILE* NamesFile = nullptr;   // --entered-names: a line for each name entered, or null
+static long FrameLimit = -1;  // frames the run stops after (-1: never), --frames' or the script's
 
 // Reads --input or --play; false (after a message) stops the program.
 static bool LoadInputScript() {
@@ -55,12 +57,8 @@ static bool LoadInputScript() {
         return false;
     }
     G.Rules = uint8_t(LoadedScript.rules);
-    if (LoadedScript.hasSeed) {
-        Options.haveSeed = true;
-        Options.seed = LoadedScript.seed;
-    }
-    if (Options.frames == FramesAtEnd)
-        Options.frames = long(FramesToSee(LastEventFrame(LoadedScript)));
+    FrameLimit = Options.frames == FramesAtEnd ? long(FramesToSee(LastEventFrame(LoadedScript)))
+                                               : Options.frames;
     const char* why = nullptr;
     if (LoadedScript.resumeSize &&
         !CheckRunBytes(LoadedScript.resume, LoadedScript.resumeSize, &why)) {
@@ -140,7 +138,7 @@ static void PresentAndPump() { PumpMessages(1); }
 static void LoadGame() {
     InitSound(PresentAndPump);
     LoadResources();
-    StartSession(Options.haveSeed ? Options.seed : HostSeedTicks());
+    StartSession(TheStartSeed().seed);
     ClearBackBuffer(0);
     while (StylusTapped()) PumpMessages(1);
 }
@@ -172,6 +170,9 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     FindSuspendedRun();
     LoadScoreTable();
     StartWorldTable();
+    DecideStartSeed();
+    const StartSeed& start = TheStartSeed();
+    RecordTableSession(start.seed, start.ticket, start.source == SeedFromOption);
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -182,9 +183,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     return -1;
 }
 
-static bool FrameLimitReached() {
-    return Options.frames >= 0 && long(G.FrameCount) >= Options.frames;
-}
+static bool FrameLimitReached() { return FrameLimit >= 0 && long(G.FrameCount) >= FrameLimit; }
 
 // While paused no frame runs: the input is taken (a key or a tap may end the pause), nothing
 // else. A window closed meanwhile ends the pause, and the run at the next frame start.

@@ -333,33 +333,30 @@ static void DriveDailyRun() {
 
 // --- The calls of the shell ---
 
-// The seed the start is played on: --daily's or a fresh one, waited for; none: the clock's.
-static void TakeStartSeed() {
-    WorldAsk* ask = Start(Options.daily ? NetAskDaily : NetAskSeed, "", nullptr, 0, -1);
+bool AskTableSeed(bool daily, uint32_t* seed, std::string* ticket) {
+    if (!TakingPart() || RunPending()) return false;  // a put-away run brings its own session
+    WorldAsk* ask = Start(daily ? NetAskDaily : NetAskSeed, "", nullptr, 0, -1);
     NetAnswer a;
-    if (!ask || !Answered(ask->number, StartWaitMs, &a)) return;
+    if (!ask || !Answered(ask->number, StartWaitMs, &a)) return false;
     ask->number = -1;
     SeedAsked = true;
-    if (!SeedCame(a)) return TakeSeed(a, Options.daily);
-    Options.haveSeed = true;
-    Options.seed = a.seed;
-    Options.ticket = a.ticket;
-    DailyStep = Options.daily ? 1 : 0;
+    if (!SeedCame(a)) return TakeSeed(a, daily), false;
+    *seed = a.seed;
+    *ticket = a.ticket;
+    DailyStep = daily ? 1 : 0;
+    return true;
 }
 
 void StartWorldTable() {
     if (!Options.scoresServer.empty() && Options.playFile.empty() && !NetAvailable())
         fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
-    if (!TakingPart()) return;
-    SendNextPendingRun();
-    if (RunPending()) return;  // a put-away run brings its own session
-    OwnSeed = Options.haveSeed && Options.ticket.empty();
-    if (!Options.haveSeed) TakeStartSeed();
-    if (!Options.haveSeed) {
-        Options.haveSeed = true;
-        Options.seed = HostSeedTicks();
-    }
-    RecordSession(Options.seed, Options.ticket.c_str(), Server());
+    if (TakingPart()) SendNextPendingRun();
+}
+
+void RecordTableSession(uint32_t seed, const std::string& ticket, bool own) {
+    if (!TakingPart() || RunPending()) return;  // a put-away run brings its own session
+    OwnSeed = own;
+    RecordSession(seed, ticket.c_str(), Server());
 }
 
 void WorldTableAfterFrame(int8_t screenBefore) {

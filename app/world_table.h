@@ -5,13 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 bool TakingPart();  // a server is set, the run is no replay, and this build can reach one
 
-// At start-up, once a put-away run is found and before the recording starts: the runs kept are
-// sent again, and the session's seed and ticket are asked for (2 s at most) unless --ticket names
-// them or a put-away run brings its own; the session's recording begins.
+// At start-up, once a put-away run is found and before the start's seed is decided: the runs kept
+// are sent again.
 void StartWorldTable();
+// The world table's seed for the start (the day's, or a fresh one), asked for and waited on; false
+// when none came (the player is told), the game takes no part or a put-away run is taken up
+// (it brings its own session). Asked for 2 s at most.
+bool AskTableSeed(bool daily, uint32_t* seed, std::string* ticket);
+// The session of the start's seed recorded, to be sent when it ends; own: the player's --seed,
+// which the table does not rank.
+void RecordTableSession(uint32_t seed, const std::string& ticket, bool own);
 
 // After each frame: a name entered sends the run, answers are taken and told, the daily run is
 // started for the player, and a new session begins on a new seed when one is due.
