@@ -42,4 +42,4 @@ struct LaunchOptions {
     std::string configFile;  // the settings file read, which the settings screen saves; "" none
 };
 
-extern LaunchOptions Options;  // this run's options
+extern const LaunchOptions& Options;  // this run's options as parsed: nothing changes them after

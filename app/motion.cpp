@@ -10,6 +10,7 @@
 #include "app/frame_timer.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/settings.h"
 #include "core/globals.h"
 #include "game/drawn.h"
 #include "game/game_frame.h"
@@ -298,7 +299,7 @@ uint32_t UntilBetweenMs(uint32_t restMs) {
 bool WriteBetweenPng(const char* path) {
     static uint32_t pixels[BackBufferPixels];
     const BetweenScene& scene = SceneAfterFrame();
-    const uint32_t* colours = BetweenColours(Options.host.display, BetweenRgb);
+    const uint32_t* colours = BetweenColours(Settings.host.display, BetweenRgb);
     ComposeFrame(scene.picture, colours, 1, pixels, ScreenWidth);
     ComposeBetween(scene, 0.5, colours, 1, BetweenViewIn(scene, 1, pixels, ScreenWidth),
                    ScreenWidth);

@@ -1,4 +1,4 @@
-// Reads the command line into Options.
+// Reads the command line into Parsed.
 #include "app/options.h"
 
 #include <cerrno>
@@ -17,7 +17,8 @@
 #define MURKO_VERSION "0.0"
 #endif
 
-LaunchOptions Options;
+static LaunchOptions Parsed;            // the options as the command line is read
+const LaunchOptions& Options = Parsed;  // ... and as the rest of the program sees them
 
 static const char Usage[] =
     "usage: murko [options]\n"
@@ -73,8 +74,6 @@ static const char Usage[] =
     "While playing: P or Esc pauses, F1 (a pad's Back) opens the settings, F11 or Alt+Enter\n"
     "  fullscreen, F12 saves a screenshot.\n";
 
-bool SmoothMotion() { return Options.motion == MotionSmooth; }
-
 static_assert(ScriptBytesMax == 32L << 20, "the usage names the size limit of a script");
 
 static bool ParseNumber(const char* text, long long low, long long high, long long* out) {
@@ -92,15 +91,15 @@ struct Flag {
     void (*set)();     // what it does to Options
 };
 static const Flag Flags[] = {
-    {"--headless", [] { Options.headless = true; }},
-    {"--fullscreen", [] { Options.host.fullscreen = true; }},
-    {"--windowed", [] { Options.host.windowed = true; }},
-    {"--mute", [] { Options.mute = Options.muteSaid = true; }},
-    {"--no-mute", [] { Options.mute = false, Options.muteSaid = true; }},
-    {"--gamepad", [] { Options.host.gamepad = true; }},
-    {"--no-gamepad", [] { Options.host.gamepad = false; }},
-    {"--no-resume", [] { Options.noResume = true; }},
-    {"--daily", [] { Options.daily = true; }},
+    {"--headless", [] { Parsed.headless = true; }},
+    {"--fullscreen", [] { Parsed.host.fullscreen = true; }},
+    {"--windowed", [] { Parsed.host.windowed = true; }},
+    {"--mute", [] { Parsed.mute = Parsed.muteSaid = true; }},
+    {"--no-mute", [] { Parsed.mute = false, Parsed.muteSaid = true; }},
+    {"--gamepad", [] { Parsed.host.gamepad = true; }},
+    {"--no-gamepad", [] { Parsed.host.gamepad = false; }},
+    {"--no-resume", [] { Parsed.noResume = true; }},
+    {"--daily", [] { Parsed.daily = true; }},
 };
 
 static const Flag* FindFlag(const char* option) {
@@ -113,8 +112,8 @@ static const Flag* FindFlag(const char* option) {
 static const char* TakeSeed(const char* v) {
     long long n = 0;
     if (!ParseNumber(v, 0, 4294967295LL, &n)) return "bad seed";
-    Options.haveSeed = true;
-    Options.seed = uint32_t(n);
+    Parsed.haveSeed = true;
+    Parsed.seed = uint32_t(n);
     return nullptr;
 }
 
@@ -122,7 +121,7 @@ static const char* TakeSeed(const char* v) {
 static const char* TakeFrames(const char* v) {
     long long n = FramesAtEnd;
     if (strcmp(v, "end") && !ParseNumber(v, 0, 2147483647LL, &n)) return "bad frame count";
-    Options.frames = long(n);
+    Parsed.frames = long(n);
     return nullptr;
 }
 
@@ -172,29 +171,29 @@ static int Fail(const char* what, const char* arg) {
 
 // A recording brings its own seed and input: --play goes with neither --seed nor --input.
 static int CheckInputOptions() {
-    if (Options.frames == FramesAtEnd && Options.playFile.empty() && Options.inputFile.empty())
+    if (Parsed.frames == FramesAtEnd && Parsed.playFile.empty() && Parsed.inputFile.empty())
         return Fail("--frames end needs", "--play or --input");
-    if (Options.playFile.empty()) return -1;
-    if (Options.haveSeed)
-        return Fail("--seed cannot be combined with --play", Options.playFile.c_str());
-    if (!Options.inputFile.empty())
-        return Fail("--play cannot be combined with --input", Options.inputFile.c_str());
+    if (Parsed.playFile.empty()) return -1;
+    if (Parsed.haveSeed)
+        return Fail("--seed cannot be combined with --play", Parsed.playFile.c_str());
+    if (!Parsed.inputFile.empty())
+        return Fail("--play cannot be combined with --input", Parsed.inputFile.c_str());
     return -1;
 }
 
 // A ticket brings its seed; the daily run and --send need a server.
 static int CheckWorldTableOptions() {
     uint32_t seed = 0;
-    const char* ticket = Options.ticket.c_str();
-    if (ticket[0] && (Options.haveSeed || Options.daily || !Options.playFile.empty()))
+    const char* ticket = Parsed.ticket.c_str();
+    if (ticket[0] && (Parsed.haveSeed || Parsed.daily || !Parsed.playFile.empty()))
         return Fail("--ticket cannot be combined with --seed, --daily or --play", ticket);
     if (ticket[0] && !TicketSeed(ticket, &seed)) return Fail("bad ticket", ticket);
-    if (ticket[0]) Options.haveSeed = true, Options.seed = seed;
-    if (Options.daily && (Options.haveSeed || !Options.playFile.empty()))
+    if (ticket[0]) Parsed.haveSeed = true, Parsed.seed = seed;
+    if (Parsed.daily && (Parsed.haveSeed || !Parsed.playFile.empty()))
         return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
-    bool needServer = Options.daily || !Options.sendFile.empty();
-    if (needServer && Options.scoresServer.empty())
-        return Fail(Options.daily ? "--daily needs" : "--send needs", "--scores-server URL");
+    bool needServer = Parsed.daily || !Parsed.sendFile.empty();
+    if (needServer && Parsed.scoresServer.empty())
+        return Fail(Parsed.daily ? "--daily needs" : "--send needs", "--scores-server URL");
     return -1;
 }
 
@@ -210,12 +209,12 @@ static void ReadSettingsFile(int argc, char** argv) {
         else if (i + 1 < argc && ValueTaken(argv[i]))
             i++;
     }
-    Options.configFile = named ? named : headless ? "" : DefaultConfigPath();
-    if (!Options.configFile.empty()) LoadConfigFile(Options.configFile, named != nullptr, &Options);
+    Parsed.configFile = named ? named : headless ? "" : DefaultConfigPath();
+    if (!Parsed.configFile.empty()) LoadConfigFile(Parsed.configFile, named != nullptr, &Parsed);
 }
 
 int ParseOptions(int argc, char** argv) {
-    Options = LaunchOptions{};
+    Parsed = LaunchOptions{};
     ReadSettingsFile(argc, argv);
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -243,11 +242,11 @@ int ParseOptions(int argc, char** argv) {
         if (const ValueOption* o = FindValueOption(a)) {
             const char* why = o->take ? o->take(v) : nullptr;
             if (why) return Fail(why, v);
-            if (o->field) Options.*(o->field) = v;
+            if (o->field) Parsed.*(o->field) = v;
             i++;
         } else if (ValueTaken(a) && IsSettingName(a + 2)) {
             const char* why = nullptr;
-            if (!ApplySetting(a + 2, v, &Options, &why))
+            if (!ApplySetting(a + 2, v, &Parsed, &why))
                 return Fail((std::string(a) + ": " + why).c_str(), v);
             i++;
         } else {

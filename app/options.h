@@ -6,5 +6,3 @@
 // Parses argv into Options. Returns -1 to go on, else the exit code (0 after --help/--version,
 // 2 after a usage error, which is reported on stderr).
 int ParseOptions(int argc, char** argv);
-
-bool SmoothMotion();  // the window shows in-between pictures (motion = smooth), or game frames only

@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"
@@ -62,7 +63,7 @@ void StartSession(uint32_t seed) {
     ClearBackBuffer(0);
     NewGame();
     G.ScreenState = ScreenMainMenu;
-    G.SoundOn = Options.mute ? 0 : 1;
+    G.SoundOn = Settings.mute ? 0 : 1;
     memset(G.MazeGrid, 0, sizeof G.MazeGrid);
 }
 

@@ -15,6 +15,10 @@
 #include "platform/bindings.h"
 #include "platform/panel.h"
 
+LaunchOptions Settings;  // the options the run began with, then each change the player made
+
+bool SmoothMotion() { return Settings.motion == MotionSmooth; }
+
 // Which hosts show an item.
 enum ItemOffer : int8_t { OfferEvery, OfferPicture, OfferTouch };
 
@@ -71,7 +75,7 @@ int OfferedItems(SettingsItem items[SettingsItemCount]) {
 
 void TakeWindowState() {
     HostOffers offers = HostOffersNow();
-    if (offers.picture) Options.host.fullscreen = offers.fullscreen;
+    if (offers.picture) Settings.host.fullscreen = offers.fullscreen;
 }
 
 static const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -85,7 +89,7 @@ static void Capitals(const char* name, char* text, size_t size) {
 // A binding's first key, and how many more it has ("Space+3"), cut to fit size.
 static void KeysValue(int bound, char* text, size_t size) {
     int16_t keys[HostKeysPerButton];
-    int n = BoundKeys(Options.host, bound, keys);
+    int n = BoundKeys(Settings.host, bound, keys);
     char more[12] = "";
     if (n > 1) snprintf(more, sizeof more, "+%d", n - 1);
     int room = std::max(0, int(size) - 1 - int(strlen(more)));
@@ -93,13 +97,13 @@ static void KeysValue(int bound, char* text, size_t size) {
 }
 
 void ItemValue(SettingsItem item, char* text, size_t size) {
-    const HostConfig& h = Options.host;
+    const HostConfig& h = Settings.host;
     const char* word = "";
     switch (item) {
         case ItemSound: word = OnOff(G.SoundOn == 1); break;
-        case ItemMusicVolume: snprintf(text, size, "%d%%", Options.musicVolume * 10); return;
-        case ItemBark: word = OnOff(Options.bark); break;
-        case ItemMotion: word = MotionNames[Options.motion]; break;
+        case ItemMusicVolume: snprintf(text, size, "%d%%", Settings.musicVolume * 10); return;
+        case ItemBark: word = OnOff(Settings.bark); break;
+        case ItemMotion: word = MotionNames[Settings.motion]; break;
         case ItemScale:
             if (h.scale) return void(snprintf(text, size, "%dX", h.scale));
             word = "AUTO";
@@ -118,17 +122,17 @@ void ItemValue(SettingsItem item, char* text, size_t size) {
 }
 
 void ItemPadValue(SettingsItem item, char* text, size_t size) {
-    const char* name = ItemBinds(item) ? HostPadName(BoundPad(Options.host, BoundOf(item))) : "";
+    const char* name = ItemBinds(item) ? HostPadName(BoundPad(Settings.host, BoundOf(item))) : "";
     snprintf(text, size, "%s", name ? name : "");
 }
 
 // The named settings kept in the settings file.
 static void Keep(const char* const* names, int count) {
-    SaveSettingsFile(Options.configFile, names, count, Options);
+    SaveSettingsFile(Settings.configFile, names, count, Settings);
 }
 
 void KeepSoundSwitch() {
-    Options.mute = G.SoundOn != 1;
+    Settings.mute = G.SoundOn != 1;
     Keep(&Rows[ItemSound].setting, 1);
 }
 
@@ -147,7 +151,7 @@ static int LargestScale() {
 
 // The usual keys and pad buttons of every button and of the pause, gamepads on.
 static ItemChange DefaultControls() {
-    HostConfig& h = Options.host;
+    HostConfig& h = Settings.host;
     memset(h.keys, 0, sizeof h.keys);
     std::fill(std::begin(h.pads), std::end(h.pads), int8_t(-1));
     h.gamepad = true;
@@ -164,21 +168,21 @@ static ItemChange DefaultControls() {
 // Sound and motion: the game's own, applied here.
 static ItemChange ChangeGameItem(SettingsItem item, ItemStep step) {
     if (item == ItemMusicVolume) {
-        Options.musicVolume = Stepped(Options.musicVolume, MusicLevels + 1, step, true);
-        SetMusicLevel(Options.musicVolume);
+        Settings.musicVolume = Stepped(Settings.musicVolume, MusicLevels + 1, step, true);
+        SetMusicLevel(Settings.musicVolume);
     } else if (item == ItemBark) {
-        Options.bark = !Options.bark;
-        SetBarkOn(Options.bark);
+        Settings.bark = !Settings.bark;
+        SetBarkOn(Settings.bark);
         Bark();  // heard at once, as it sounds from now on
     } else {
-        Options.motion = MotionMode(1 - Options.motion);
+        Settings.motion = MotionMode(1 - Settings.motion);
     }
     Keep(&Rows[item].setting, 1);
     return ChangeMade;
 }
 
 ItemChange ChangeItem(SettingsItem item, ItemStep step) {
-    HostConfig& h = Options.host;
+    HostConfig& h = Settings.host;
     const HostConfig before = h;
     switch (item) {
         case ItemSound: return ChangeMute;
@@ -221,7 +225,7 @@ const char* InputName(bool pad, int code) {
 static int KeyOwner(int bound, int key) {
     for (int other = 0; other < HostBoundButtons; other++) {
         int16_t keys[HostKeysPerButton];
-        int n = other == bound ? 0 : BoundKeys(Options.host, other, keys);
+        int n = other == bound ? 0 : BoundKeys(Settings.host, other, keys);
         if (std::find(keys, keys + n, key) != keys + n) return other;
     }
     return -1;
@@ -230,7 +234,7 @@ static int KeyOwner(int bound, int key) {
 // The other button (or the pause) that has the pad button, or -1.
 static int PadOwner(int bound, int pad) {
     for (int other = 0; other < HostBoundButtons; other++)
-        if (other != bound && BoundPad(Options.host, other) == pad) return other;
+        if (other != bound && BoundPad(Settings.host, other) == pad) return other;
     return -1;
 }
 
@@ -249,12 +253,13 @@ BindOutcome BindPressed(SettingsItem item, bool pad, int code, SettingsItem* own
 // key leaves the other button's keys; one left with none takes the old keys of bound.
 static void MoveKey(int bound, int other, int key) {
     int16_t keys[HostKeysPerButton];
-    int n = BoundKeys(Options.host, other, keys);
+    int n = BoundKeys(Settings.host, other, keys);
     n = int(std::remove(keys, keys + n, key) - keys);
-    if (n == 0) n = int(std::remove(keys, keys + BoundKeys(Options.host, bound, keys), key) - keys);
+    if (n == 0)
+        n = int(std::remove(keys, keys + BoundKeys(Settings.host, bound, keys), key) - keys);
     if (n == 0) return;  // nothing to give it instead: it keeps the key too
-    std::fill(std::begin(Options.host.keys[other]), std::end(Options.host.keys[other]), 0);
-    std::copy(keys, keys + n, Options.host.keys[other]);
+    std::fill(std::begin(Settings.host.keys[other]), std::end(Settings.host.keys[other]), 0);
+    std::copy(keys, keys + n, Settings.host.keys[other]);
 }
 
 // The settings file's name of a binding's keys, or of its pad button.
@@ -263,7 +268,7 @@ static const char* BindingSetting(int bound, bool pad) {
 }
 
 void BindAnyway(SettingsItem item, bool pad, int code) {
-    HostConfig& h = Options.host;
+    HostConfig& h = Settings.host;
     int bound = BoundOf(item);
     int other = pad ? PadOwner(bound, code) : KeyOwner(bound, code);
     if (pad && other >= 0) h.pads[other] = int8_t(BoundPad(h, bound));  // the two swap

@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/launch_options.h"
+
+// The settings as the player has them now: the options the run began with (the start copies them),
+// then each change made on the settings screen, which the settings file keeps.
+extern LaunchOptions Settings;
+bool SmoothMotion();  // the window shows in-between pictures (motion = smooth), or game frames only
+
 // The items, in the order of their rows.
 enum SettingsItem : int8_t {
     ItemSound,

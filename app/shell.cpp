@@ -20,6 +20,7 @@
 #include "app/screen_table.h"
 #include "app/script.h"
 #include "app/session.h"
+#include "app/settings.h"
 #include "app/settings_screen.h"
 #include "app/sound_startup.h"
 #include "app/start_seed.h"
@@ -147,6 +148,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     if (argc == 4 && !strcmp(argv[1], AudioTrialOption)) return HostAudioTrial(argv[2], argv[3]);
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
+    Settings = Options;
     if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);

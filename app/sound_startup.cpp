@@ -5,6 +5,7 @@
 
 #include "app/frame_timer.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "platform/sound.h"
@@ -14,8 +15,8 @@ static const SoundOutput HostOutput = {HostStartMusic, HostMusicVolume, HostPaus
                                        HostPlaySample};
 
 void InitSound(void (*pumpWhileWaiting)()) {
-    SetBarkOn(Options.bark);
-    SetMusicLevel(Options.musicVolume);
+    SetBarkOn(Settings.bark);
+    SetMusicLevel(Settings.musicVolume);
     StartFrameTimer();
     if (!HostSoundOpen(Options.audioDriver, !Options.headless, pumpWhileWaiting)) return;
     UseSoundOutput(&HostOutput);
@@ -23,7 +24,7 @@ void InitSound(void (*pumpWhileWaiting)()) {
     G.GameMusic = HostLoadMusic(MusicGame, G.SoundFolder + "music1.mod") ? MusicGame : MusicNone;
     G.BarkSample = HostLoadSample(SampleBark, G.SoundFolder + "bark.wav") ? SampleBark : SampleNone;
     // SoundOn is not yet set here, so the start-up mute decides.
-    HostStartMusic(G.MenuMusic, Options.mute ? 0 : MusicLevelVolume());
+    HostStartMusic(G.MenuMusic, Settings.mute ? 0 : MusicLevelVolume());
 }
 
 // The output closes only after the tunes and the bark are freed: that lets it finish cleanly (the

@@ -53,7 +53,6 @@ struct LoopCase {
 // A quiet start: the fake clock's host, a 16-bit panel, no script, no options.
 void ResetLoop(uint32_t start) {
     HostUse(&FakeClock);
-    Options = LaunchOptions{};
     ClearScript(&LoadedScript);
     G.QuitRequested = 0;
     G.FrameCount = 0;
@@ -82,7 +81,6 @@ class FrameLoop : public ::testing::Test {
 protected:
     void TearDown() override {
         HostUse(HeadlessBackend());
-        Options = LaunchOptions{};
         G.QuitRequested = 0;
     }
 };

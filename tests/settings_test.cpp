@@ -33,8 +33,8 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
     const std::string file = (t.path / "murko.conf").string();
     t.Write("murko.conf", "# mine\nscale = 3   # laptop\r\nmystery = 1\nmotion=");
     HostUse(HeadlessBackend());
-    Options = LaunchOptions{};
-    Options.configFile = file;
+    Settings = LaunchOptions{};
+    Settings.configFile = file;
     G.SoundOn = 1;
     const struct {
         SettingsItem item;
@@ -56,7 +56,7 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
         {ItemTouchSize, StepOn, "touch-size", "large"},
         {ItemTouchShown, StepRound, "touch-buttons", "no"},
     };
-    Options.host.scale = 3;
+    Settings.host.scale = 3;
     for (const auto& c : changes) {
         const ItemChange made = ChangeItem(c.item, c.step);
         if (made == ChangeMute) G.SoundOn = 0, KeepSoundSwitch();
@@ -110,8 +110,8 @@ TEST(Settings, AFileThatCannotBeKeptWholeIsLeftAlone) {
     t.Write("target.conf", "bark = yes\n");
     fs::create_symlink(t.path / "target.conf", t.path / "link.conf");
     mkfifo((t.path / "fifo.conf").c_str(), 0600);
-    Options = LaunchOptions{};
-    Options.bark = false;
+    Settings = LaunchOptions{};
+    Settings.bark = false;
     const char* bark = "bark";
     const struct {
         const char* file;
@@ -119,7 +119,7 @@ TEST(Settings, AFileThatCannotBeKeptWholeIsLeftAlone) {
     } files[] = {{"long.conf", false}, {"fifo.conf", false}, {"link.conf", true}};
     for (const auto& f : files) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(SaveSettingsFile((t.path / f.file).string(), &bark, 1, Options), f.saved);
+        EXPECT_EQ(SaveSettingsFile((t.path / f.file).string(), &bark, 1, Settings), f.saved);
         EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), f.saved) << f.file;
     }
     EXPECT_EQ(t["long.conf"], std::string(70000, '#'));

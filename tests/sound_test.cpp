@@ -4,6 +4,7 @@
 #include <mikmod.h>
 
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/sound_startup.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -15,9 +16,10 @@ static const std::string BuiltSound = MURKO_BINARY_DIR "/Sound/";  // what murko
 
 // Start-up as the shell does it, on the headless host: InitSound, then SoundOn is set.
 static void StartSound(const std::string& driver, const std::string& folder, bool mute) {
-    Options = LaunchOptions{};
-    Options.headless = true;
-    Options.audioDriver = driver;
+    std::string words[] = {"murko", "--headless", "--audio", driver};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data()};
+    ParseOptions(4, argv);
+    Settings = Options;
     HostUse(HeadlessBackend());
     HostOpen(Options.host);
     G.SoundFolder = folder;
