@@ -62,7 +62,7 @@ void BuildDataPathsFrom(const std::string& exeFolder, const std::string& dataDir
         data = FolderWithSlash(installDir);
         scores = user;
     }
-    G.ProgramFolder = scores;
+    G.ScoreFolder = scores;
     G.SoundFolder = data + "Sound/";
     G.GraphFolder = data + "Graph/";
 }

@@ -87,7 +87,7 @@ static bool TakenWhilePaused(HostEvent* event) {
     PauseChoice choice = PauseChoose(*event);
     if (choice == PauseChoiceSettings) OpenSettings(true, !tap);
     if (choice != PauseChoiceGoOn) return true;
-    ResumeGame();
+    EndPause();
     SwallowTextFrame = G.FrameCount;
     return true;
 }

@@ -71,7 +71,7 @@ void PauseGame() {
 
 void HoldGame() { Paused = true; }
 
-void ResumeGame() {
+void EndPause() {
     Paused = false;
     PauseMusic(false);
     HostSetOverlay(false);

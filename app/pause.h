@@ -8,7 +8,7 @@ bool PauseAllowed();
 bool GamePaused();
 void PauseGame();         // holds the music and shows the dimmed picture with "PAUSED"
 void HoldGame();          // no frame runs, the music plays on and nothing is shown (the settings)
-void ResumeGame();        // the music goes on, the game's picture is back, the frame gate afresh
+void EndPause();          // the music goes on, the game's picture is back, the frame gate afresh
 void ShowPauseOverlay();  // draws the paused picture again (the speaker corner changed)
 
 // Shows what draw paints into the back buffer's place as an overlay; the back buffer is put back,

@@ -131,7 +131,7 @@ static void Keep(const char* const* names, int count) {
     SaveSettingsFile(Settings.configFile, names, count, Settings);
 }
 
-void KeepSoundSwitch() {
+void NoteSoundSwitched() {
     Settings.mute = G.SoundOn != 1;
     Keep(&Rows[ItemSound].setting, 1);
 }

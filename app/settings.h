@@ -57,7 +57,7 @@ enum ItemChange {
 };
 ItemChange ChangeItem(SettingsItem item, ItemStep step);
 
-void KeepSoundSwitch();  // the mute event reached the game: the sound switch is kept
+void NoteSoundSwitched();  // the mute event reached the game: the sound switch is kept
 
 // What a key or pad button pressed for a binding comes to.
 enum BindOutcome {

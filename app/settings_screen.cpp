@@ -156,7 +156,7 @@ void CloseSettings() {
         HostSetOverlay(false);
         PresentFrame();
     }
-    if (!FromPause) return ResumeGame();
+    if (!FromPause) return EndPause();
     PauseMusic(true);
     ShowPauseOverlay();
 }
@@ -259,6 +259,6 @@ bool SettingsTakeEvent(HostEvent* event) {
 }
 
 void SettingsSoundSwitched() {
-    KeepSoundSwitch();
+    NoteSoundSwitched();
     Redraw();
 }

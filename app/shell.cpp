@@ -80,7 +80,7 @@ static void FindSuspendedRun() {
     if (!Options.resumeFile.empty())
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())
-        SuspendPath = G.ProgramFolder + SuspendFileName;
+        SuspendPath = G.ScoreFolder + SuspendFileName;
     if (Options.daily && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
         fprintf(stderr, "murko: the daily run leaves the run put away in %s for the next start\n",
                 SuspendPath.c_str());
@@ -193,7 +193,7 @@ static void StepPaused() {
     PumpMessages(0);
     if (!GamePaused() || G.QuitRequested != 1) return;
     CloseSettings();
-    ResumeGame();
+    EndPause();
 }
 
 // A frame that is due: the input that came since the last present, then the frame, unless that
@@ -271,7 +271,7 @@ static void WriteRunOutputs() {
 
 int GameStop() {
     CloseSettings();
-    if (GamePaused()) ResumeGame();
+    if (GamePaused()) EndPause();
     AllowPause(false);
     GameSuspend();
     StopKeeping();

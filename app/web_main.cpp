@@ -7,11 +7,11 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/pause.h"
-#include "app/pending_runs.h"
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "app/suspend.h"
+#include "app/unsent_runs.h"
 #include "app/world_table.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -87,7 +87,7 @@ static std::string FactsJson() {
     Field(&facts, "folder", Quoted(UserDataFolder()));
     std::string kept = "[" + Quoted(ScoreFileName) + "," + Quoted(SuspendFileName) + "," +
                        Quoted(SettingsFileName);
-    for (int slot = 0; slot < PendingRunSlots; slot++) kept += "," + Quoted(PendingRunName(slot));
+    for (int slot = 0; slot < UnsentRunSlots; slot++) kept += "," + Quoted(UnsentRunName(slot));
     Field(&facts, "kept", kept + "]");
     Field(&facts, "scoreBytes", int(HighScoreFileBytes));
     Field(&facts, "buttons", buttons + "}");

@@ -11,11 +11,11 @@
 #include "app/input_events.h"
 #include "app/options.h"
 #include "app/pause.h"
-#include "app/pending_runs.h"
 #include "app/script.h"
 #include "app/session.h"
 #include "app/suspend.h"
 #include "app/ticket.h"
+#include "app/unsent_runs.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "platform/network.h"
@@ -32,7 +32,7 @@ constexpr int AsksMax = 8;                // asks under way at once
 struct WorldAsk {
     int number = -1;          // the network's number for it; -1 for none
     NetAsk kind = NetAskRun;  // what it asks
-    int slot = -1;            // the pending run's slot, for a run
+    int slot = -1;            // the unsent run's slot, for a run
     std::string ticket;       // the run's ticket
 };
 
@@ -44,7 +44,7 @@ static uint32_t NextSeed = 0;          // ... that seed
 static char NextTicket[NetTicketMax];  // ... its ticket
 static bool NextDaily = false;         // ... it is the day's
 static int DailyStep = 0;              // the daily run's taps due: 1 PLAY GAME, 2 LEVEL 1
-static int PendingCursor = 0;          // the next kept run to send again
+static int UnsentCursor = 0;           // the next kept run to send again
 static bool SeedAsked = false;         // a seed was asked for in this process
 static uint32_t SeedAskedMs = 0;       // ... when, by the host's clock
 static bool SeedFailureTold = false;   // a seed that did not come was told (once till one does)
@@ -240,13 +240,13 @@ static void TakeSeed(const NetAnswer& a, bool daily) {
 }
 
 // The next kept run goes again, one at a time.
-static void SendNextPendingRun() {
+static void SendNextUnsentRun() {
     std::string server, ticket, text;
-    for (; PendingCursor < PendingRunSlots; PendingCursor++) {
-        if (Sending(PendingCursor) || !ReadPendingRun(PendingCursor, &server, &ticket, &text))
+    for (; UnsentCursor < UnsentRunSlots; UnsentCursor++) {
+        if (Sending(UnsentCursor) || !ReadUnsentRun(UnsentCursor, &server, &ticket, &text))
             continue;
         if (server != Options.scoresServer) continue;  // it waits for its own server
-        Start(NetAskRun, ticket.c_str(), text.data(), text.size(), PendingCursor++);
+        Start(NetAskRun, ticket.c_str(), text.data(), text.size(), UnsentCursor++);
         return;
     }
 }
@@ -260,8 +260,8 @@ static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     else
         TellRun(a, ask.slot >= 0);
     if (!AnsweredForGood(a)) return;  // the server is away: the kept runs wait for a start
-    if (ask.slot >= 0) ForgetPendingRun(ask.slot, ask.ticket.c_str());
-    SendNextPendingRun();
+    if (ask.slot >= 0) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
+    SendNextUnsentRun();
 }
 
 static void TakeAnswers() {
@@ -295,7 +295,7 @@ static void SendSession() {
         return Tell("/", "world table: this run is not ranked (its seed went with a run before)");
     if (!text) return Tell("/", "world table: the run is too long to send");
     SpendSession();
-    int slot = KeepPendingRun(SessionServer(), SessionTicket(), text, size);
+    int slot = SaveUnsentRun(SessionServer(), SessionTicket(), text, size);
     WorldAsk* ask = Start(NetAskRun, SessionTicket(), text, size, slot);
     if (!ask && slot >= 0) Tell("/", "world table: the run is kept and sent at the next start");
 }
@@ -350,7 +350,7 @@ bool AskTableSeed(bool daily, uint32_t* seed, std::string* ticket) {
 void StartWorldTable() {
     if (!Options.scoresServer.empty() && Options.playFile.empty() && !NetAvailable())
         fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
-    if (TakingPart()) SendNextPendingRun();
+    if (TakingPart()) SendNextUnsentRun();
 }
 
 void RecordTableSession(uint32_t seed, const std::string& ticket, bool own) {

@@ -91,7 +91,7 @@ struct GameGlobals {
     // The score file's folder, with trailing '/': beside the executable (or --data), or the
     // player's data folder for an installed game. The name is the handheld's, whose scores lived
     // beside its program.
-    std::string ProgramFolder;
+    std::string ScoreFolder;
     std::string SoundFolder;          // folder of the music and the bark, with trailing '/'
     std::string GraphFolder;          // folder of the pictures and "Antique.fnt", with trailing '/'
     uint8_t FontGlyphs[4096];         // "Antique.fnt": 256 glyphs of 16 rows, bit 7 leftmost
@@ -140,7 +140,7 @@ struct GameGlobals {
     uint8_t TapConsumed;    // 1 = no unread tap
     uint8_t TypedAfter[3];  // keys typed after TypedKey and not yet read, in order; 0 none
 
-    // ---- Session: the mute and the front-end screens' own state, which last from one run to
+    // ---- Between runs: the mute and the front-end screens' own state, which last from one run to
     // the next while the program runs; the suspend file carries them along with a run ----
     int8_t SoundOn;          // 1 sound on, 0 muted
     int8_t HighlightShown;   // 1 from a direction pressed on a front-end screen until the next

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFile(data, size, "Mhighscore.dat");
-    G.ProgramFolder = FuzzFolder();
+    G.ScoreFolder = FuzzFolder();
     SetDefaultHighScores();
     LoadHighScores();
     G.TapConsumed = 1;

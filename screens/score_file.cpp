@@ -34,7 +34,7 @@ static void BytesToTable(const uint8_t* bytes, HighScoreEntry* table) {
     }
 }
 
-static std::string ScoreFilePath() { return G.ProgramFolder + ScoreFileName; }
+static std::string ScoreFilePath() { return G.ScoreFolder + ScoreFileName; }
 
 // Reads as many bytes of "Mhighscore.dat" as it holds over the table, as they are (a name without
 // its end mark stays so; the screen never reads past the field). A missing file keeps the

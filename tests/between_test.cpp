@@ -255,7 +255,7 @@ TEST(Between, NoneOverThePauseOrTheSettings) {
             settings ? OpenSettings(false, false) : PauseGame();
             for (int pass = 0; pass < 20; pass++, now += 8) GameAnimationFrame(now, 1), GameStep();
             CHECK(Overlay && Shown == 0);
-            settings ? CloseSettings() : ResumeGame();
+            settings ? CloseSettings() : EndPause();
             CHECK(!Overlay);
             GameAnimationFrame(now += 40, 1);
             CHECK(Shown == 1);

@@ -38,6 +38,6 @@ TEST(DataPaths, FoldersForEveryWayOfRunning) {
         EXPECT_EQ(Said(testing::internal::GetCapturedStderr(), "Graph").second, c.complaint);
         EXPECT_EQ(G.GraphFolder, c.base + "Graph/");
         EXPECT_EQ(G.SoundFolder, c.base + "Sound/");
-        EXPECT_EQ(G.ProgramFolder, c.scores);
+        EXPECT_EQ(G.ScoreFolder, c.scores);
     }
 }

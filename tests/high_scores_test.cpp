@@ -17,7 +17,7 @@ namespace {
 // A fresh score folder with the default table.
 struct ScoreFolder : TestFolder {
     ScoreFolder() : TestFolder("scores") {
-        G.ProgramFolder = path.string() + "/";
+        G.ScoreFolder = path.string() + "/";
         SetDefaultHighScores();
     }
     std::string File() const { return (*this)["Mhighscore.dat"]; }

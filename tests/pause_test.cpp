@@ -122,7 +122,7 @@ TEST(Pause, TheOverlayDimsEachChannelAndLeavesTheGamePicture) {
     EXPECT_FALSE(TakeInputEvent(&event)) << "the pause takes the focus loss";
     uint16_t shown = 0;
     memcpy(&shown, HostBeginDraw(), sizeof shown);  // the top-left pixel
-    ResumeGame();
+    EndPause();
     AllowPause(false);
     EXPECT_EQ(shown, 0x7BEF);
     EXPECT_EQ(G.BackBuffer[0], 0xFFFF);

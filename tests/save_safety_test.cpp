@@ -19,7 +19,7 @@ namespace {
 // The run on the game screen put away by the run keeper's writer, as the game does; the writer
 // ends with it, so that a child forked after it starts its own.
 void KeepRun() {
-    KeepRunsIn(G.ProgramFolder + SuspendFileName, false);
+    KeepRunsIn(G.ScoreFolder + SuspendFileName, false);
     PutRunAwayNow();
     StopKeeping();
 }
@@ -31,8 +31,8 @@ const struct {
     void (*clear)();
 } Files[] = {
     {"Mhighscore.dat", SaveHighScores, LoadHighScores},
-    {SuspendFileName, KeepRun, [] { LoadRunFile(G.ProgramFolder + SuspendFileName); }},
-    {SuspendFileName, KeepRun, [] { ForgetRunFile(G.ProgramFolder + SuspendFileName); }},
+    {SuspendFileName, KeepRun, [] { LoadRunFile(G.ScoreFolder + SuspendFileName); }},
+    {SuspendFileName, KeepRun, [] { ForgetRunFile(G.ScoreFolder + SuspendFileName); }},
 };
 
 SaveCall FaultAt;      // the call a child's save is stopped at
@@ -75,7 +75,7 @@ TEST(SaveSafety, EveryStepOfASaveKilledOrFailedLeavesTheOldFileOrTheNewWhole) {
                 SCOPED_TRACE(std::string(file.name) + " call " + std::to_string(call) +
                              (kill ? " killed" : " failed"));
                 const TestFolder t("matrix");
-                G.ProgramFolder = t.path.string() + "/";
+                G.ScoreFolder = t.path.string() + "/";
                 file.save();
                 const std::string old = t[file.name];
                 G.HighScoreTable[0].score++;

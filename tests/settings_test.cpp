@@ -59,7 +59,7 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
     Settings.host.scale = 3;
     for (const auto& c : changes) {
         const ItemChange made = ChangeItem(c.item, c.step);
-        if (made == ChangeMute) G.SoundOn = 0, KeepSoundSwitch();
+        if (made == ChangeMute) G.SoundOn = 0, NoteSoundSwitched();
         ASSERT_NE(made, ChangeNothing) << c.setting;
         EXPECT_EQ(AtNextStart(file, c.setting), c.value) << c.setting;
     }

@@ -10,7 +10,7 @@ target_compile_definitions(murko_screens PRIVATE MURKO_WEB_EDITION)
 # platform/web_host.cpp: the mark itself exports them, beside main, so no list is kept here.
 add_executable(murko app/web_main.cpp ${WEB_SOURCES})
 set_property(TARGET murko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web_host.js)
-target_link_libraries(murko PRIVATE murko_shell murko_sound)
+target_link_libraries(murko PRIVATE murko_app murko_sound)
 target_link_options(murko PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMurko -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sINVOKE_RUN=0

@@ -1,7 +1,7 @@
 # The Windows edition's program: the desktop's, with its C and C++ runtimes inside murko.exe (no
 # DLL of mingw-w64's beside it), its icon, manifest and version information, and its data only in
 # the folder it was unpacked to.
-target_compile_definitions(murko_shell PRIVATE MURKO_INSTALL_DATA_DIR="")
+target_compile_definitions(murko_app PRIVATE MURKO_INSTALL_DATA_DIR="")
 # The player's folders (%APPDATA%, Pictures) come from the shell's known folders.
 target_link_libraries(murko_core PUBLIC shell32 ole32 uuid)
 # A GUI program (no console window for a player) whose streams find the console it was started

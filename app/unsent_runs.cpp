@@ -3,7 +3,7 @@
 //   server URL
 //   ticket T
 //   ...                        the recording, as it is sent
-#include "app/pending_runs.h"
+#include "app/unsent_runs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,16 +14,16 @@
 #include "core/files.h"
 #include "core/globals.h"
 
-constexpr char PendingWord[] = "murko-pending 1";  // a pending run's first word and version
+constexpr char UnsentWord[] = "murko-pending 1";  // an unsent run file's first word and version
 constexpr size_t HeadBytesMax = 2048;              // room for the three lines before the recording
 
-std::string PendingRunName(int slot) {
+std::string UnsentRunName(int slot) {
     char name[32];
     snprintf(name, sizeof name, "Mpending%02d.rec", slot + 1);
     return name;
 }
 
-static std::string SlotPath(int slot) { return G.ProgramFolder + PendingRunName(slot); }
+static std::string SlotPath(int slot) { return G.ScoreFolder + UnsentRunName(slot); }
 
 // The first bytes (at most limit) of the file in slot; "" when there is none or it cannot be read.
 static std::string ReadSlot(int slot, size_t limit) {
@@ -38,25 +38,25 @@ static std::string ReadSlot(int slot, size_t limit) {
     return bytes;
 }
 
-// The order on a pending run's first line; 0 when it is no such line.
+// The order on an unsent run file's first line; 0 when it is no such line.
 static long OrderOf(const std::string& head) {
-    size_t word = strlen(PendingWord);
-    if (head.size() <= word || head.compare(0, word, PendingWord) || head[word] != ' ') return 0;
+    size_t word = strlen(UnsentWord);
+    if (head.size() <= word || head.compare(0, word, UnsentWord) || head[word] != ' ') return 0;
     long order = strtol(head.c_str() + word + 1, nullptr, 10);
     return order > 0 ? order : 0;
 }
 
 static long SlotOrder(int slot) { return OrderOf(ReadSlot(slot, 64)); }
 
-int KeepPendingRun(const char* server, const char* ticket, const char* text, size_t size) {
+int SaveUnsentRun(const char* server, const char* ticket, const char* text, size_t size) {
     int slot = 0;
-    long orders[PendingRunSlots], newest = 0;
-    for (int i = 0; i < PendingRunSlots; i++) {
+    long orders[UnsentRunSlots], newest = 0;
+    for (int i = 0; i < UnsentRunSlots; i++) {
         orders[i] = SlotOrder(i);
         newest = orders[i] > newest ? orders[i] : newest;
         if (orders[i] < orders[slot]) slot = i;
     }
-    std::string file = std::string(PendingWord) + " " + std::to_string(newest + 1) + "\nserver " +
+    std::string file = std::string(UnsentWord) + " " + std::to_string(newest + 1) + "\nserver " +
                        server + "\nticket " + ticket + "\n";
     file.append(text, size);
     std::string path = SlotPath(slot);
@@ -83,11 +83,11 @@ static bool HeadLine(const std::string& file, size_t* at, const char* name, std:
     return true;
 }
 
-bool ReadPendingRun(int slot, std::string* server, std::string* ticket, std::string* text) {
+bool ReadUnsentRun(int slot, std::string* server, std::string* ticket, std::string* text) {
     std::string file = ReadSlot(slot, HeadBytesMax + RecordingSentMax + 1), order;
     if (file.empty()) return false;
     size_t at = 0;
-    if (HeadLine(file, &at, PendingWord, &order) && OrderOf(file) > 0 &&
+    if (HeadLine(file, &at, UnsentWord, &order) && OrderOf(file) > 0 &&
         HeadLine(file, &at, "server", server) && HeadLine(file, &at, "ticket", ticket) &&
         file.size() - at <= RecordingSentMax) {
         *text = file.substr(at);
@@ -99,10 +99,10 @@ bool ReadPendingRun(int slot, std::string* server, std::string* ticket, std::str
     return false;
 }
 
-void ForgetPendingRun(int slot, const char* ticket) {
+void ForgetUnsentRun(int slot, const char* ticket) {
     std::string head = ReadSlot(slot, HeadBytesMax), order, server, kept;
     size_t at = 0;
-    if (HeadLine(head, &at, PendingWord, &order) && HeadLine(head, &at, "server", &server) &&
+    if (HeadLine(head, &at, UnsentWord, &order) && HeadLine(head, &at, "server", &server) &&
         HeadLine(head, &at, "ticket", &kept) && kept == ticket)
         RemoveSlot(slot);
 }
