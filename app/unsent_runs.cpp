@@ -15,7 +15,7 @@
 #include "core/globals.h"
 
 constexpr char UnsentWord[] = "murko-pending 1";  // an unsent run file's first word and version
-constexpr size_t HeadBytesMax = 2048;              // room for the three lines before the recording
+constexpr size_t HeadBytesMax = 2048;             // room for the three lines before the recording
 
 std::string UnsentRunName(int slot) {
     char name[32];

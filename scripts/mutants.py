@@ -160,7 +160,7 @@ MUTATIONS = [
     ("name-entry-not-kept", "app/screen_table.cpp", "NameEntryFault, 1, true, true, true}", "NameEntryFault, 1, false, true, true}", "the name entry is no run: a kill there loses the score"),
     ("no-beat", "app/run_keeper.cpp", "G.FrameCount - KeptFrame >= KeepEveryFrames", "false", "a run is put away only when its screen changes"),
     ("score-entered-twice", "screens/name_entry.cpp", "if (entry.score == G.Score) G.ScreenState", "if (entry.score == G.Score && false) G.ScreenState", "a name entry taken up after its score was saved enters it again"),
-    ("play-with-seed", "app/options.cpp", "if (Options.haveSeed)\n        return Fail", "if (false)\n        return Fail", "--play is accepted with --seed"),
+    ("play-with-seed", "app/options.cpp", "if (Parsed.haveSeed)\n        return Fail", "if (false)\n        return Fail", "--play is accepted with --seed"),
     ("config-nul-kept", "app/config.cpp", "if (c == 0) *fault = LineWithNul;", "(void)0;", "a NUL byte in a settings line cuts it short unsaid"),
     ("key-left-binds-right", "app/config.cpp", "{\"key-left\", SetKeysOf<ButtonLeft>", "{\"key-left\", SetKeysOf<ButtonRight>", "key-left binds the right button"),
     ("settings-comment-lost", "app/config.cpp", "to = std::min(hash, line.size());", "to = line.size();", "a setting rewritten on the settings screen loses the line's comment"),
