@@ -154,10 +154,16 @@ static void ShowBetween(const BetweenScene& scene, double fraction) {
     WebShowPicture(Scaled + top * pitch, pitch, ScreenHeight * s, top, scene.view.h * s);
 }
 
-// Leaving the overlay shows the game's own picture again.
+// Leaving the overlay shows the game's own picture again; the page's pause button shows whether
+// the game is held (then it lets it go on).
 static void SetOverlay(bool on) {
     PictureSetOverlay(on);
     if (!on) Show(PictureOfGame());
+    EM_ASM(
+        {
+            if (Module.murkoHeld) Module.murkoHeld(!!$0);
+        },
+        on);
 }
 
 static void Push(HostEventType type, int key, int x, int y) {

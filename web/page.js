@@ -49,6 +49,11 @@ function start() {
       layout.configureTouch(config.touch);
     },
     murkoCapture: keys.capture,
+    murkoHeld: (held) => {  // the pause button lets a held game go on
+      page.pause.classList.toggle('held', held);
+      page.pause.title = held ? 'Go on (P, Esc)' : 'Pause (P, Esc)';
+      page.pause.setAttribute('aria-label', held ? 'Go on' : 'Pause');
+    },
     murkoTouchScreen: layout.touchScreen,
     preMainLoop: world.watching ? null : keys.pollPads,
     postMainLoop: world.watching ? null : keepScores,

@@ -222,6 +222,9 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   const paused = (await state(page)).FrameCount;
   await sleep(600);
   assert.equal((await state(page)).FrameCount, paused, 'paused by the corner button');
+  assert.equal(await page.$eval('#pause', (b) => b.getAttribute('aria-label')), 'Go on');
+  await page.touchscreen.tap(pause.left + pause.width / 2, pause.top + pause.height / 2);
+  await waitFor(page, (s) => s.FrameCount > paused, 'going on by the same button');
   await done(page);
 });
 
