@@ -85,12 +85,9 @@ static void AddSpider(int slot, int map, int scrollX1, int scrollY1) {
     int y1 = Unit(s.y - scrollY1 + SpiderInset, scrollY1, unit);
     int x0 = Unit(drawn.x, Drawn.scrollX, unit), y0 = Unit(drawn.y, Drawn.scrollY, unit);
     if (drawn.picture < 0) {
-        bool moved = s.stepsLeft < SpiderStepFrames;  // not a frame of choosing its way
-        int d = s.direction & (SpiderDirections - 1);
-        x0 = Unit(s.x - moved * SpiderStep * SpiderStepX[d] - Drawn.scrollX + SpiderInset,
-                  Drawn.scrollX, unit);
-        y0 = Unit(s.y - moved * SpiderStep * SpiderStepY[d] - Drawn.scrollY + SpiderInset,
-                  Drawn.scrollY, unit);
+        const DrawnPlace& before = Drawn.spidersBefore[slot];
+        x0 = Unit(before.x - Drawn.scrollX + SpiderInset, Drawn.scrollX, unit);
+        y0 = Unit(before.y - Drawn.scrollY + SpiderInset, Drawn.scrollY, unit);
     } else if (s.active != 1) {
         x1 = x0, y1 = y0;
     }
@@ -105,34 +102,33 @@ struct LayerSource {
     int8_t grid[MazeCells];     // its cells, as the frame drew them
 };
 
-static LayerSource LayerFrom;   // what Scene.layer was last drawn from ...
-static bool LayerHeld = false;  // ... while it holds that maze's layer
+static LayerSource LayerFrom;         // what Scene.layer was last drawn from ...
+static bool LayerHeld = false;        // ... while it holds that maze's layer
+static int8_t CellsDrawn[MazeCells];  // the maze's cells as the last frame drew them
 
-// Whether the layer holds the maze's view as the grid now stands.
+// Whether the layer holds the maze's view as the frame drew it.
 static bool LayerIsFrom(int map) {
     return LayerHeld && LayerFrom.map == map && LayerFrom.scrollX == Drawn.scrollX &&
            LayerFrom.scrollY == Drawn.scrollY && LayerFrom.width == G.MazeWidth &&
-           LayerFrom.height == G.MazeHeight && !memcmp(LayerFrom.grid, G.MazeGrid, MazeCells);
+           LayerFrom.height == G.MazeHeight && !memcmp(LayerFrom.grid, CellsDrawn, MazeCells);
 }
 
 // The maze view without its pictures, as the frame drew it (with the items it took after), a
 // margin around it; drawn again only when any of that changed.
 static void DrawLayerAsDrawn(int map) {
-    const MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH};
+    memcpy(CellsDrawn, G.MazeGrid, MazeCells);
+    for (int i = Drawn.takenCount - 1; i >= 0; i--)  // a cell taken twice shows its first code
+        CellsDrawn[Drawn.taken[i].cell] = Drawn.taken[i].code;
+    const MazeTarget layer = {Scene.layer, Scene.layerW, Scene.layerW, Scene.layerH, CellsDrawn};
     const int margin = BetweenMargin * (map ? 2 : 1);
-    for (int i = 0; i < Drawn.takenCount; i++)
-        std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
-    if (!LayerIsFrom(map)) {
-        if (map)
-            DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
-        else
-            DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
-        LayerFrom = LayerSource{map, Drawn.scrollX, Drawn.scrollY, G.MazeWidth, G.MazeHeight, {}};
-        memcpy(LayerFrom.grid, G.MazeGrid, MazeCells);
-        LayerHeld = true;
-    }
-    for (int i = Drawn.takenCount - 1; i >= 0; i--)
-        std::swap(G.MazeGrid[Drawn.taken[i].cell], Drawn.taken[i].code);
+    if (LayerIsFrom(map)) return;
+    if (map)
+        DrawMazeViewHalfInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    else
+        DrawMazeViewInto(layer, Drawn.scrollX - margin, Drawn.scrollY - margin);
+    LayerFrom = LayerSource{map, Drawn.scrollX, Drawn.scrollY, G.MazeWidth, G.MazeHeight, {}};
+    memcpy(LayerFrom.grid, CellsDrawn, MazeCells);
+    LayerHeld = true;
 }
 
 // The game's step: the maze (or map) scrolling under the dog and the spiders; the exit icon stays.

@@ -24,6 +24,11 @@ struct DrawnPicture {
     uint8_t unused[2];  // no hidden padding
 };
 
+// Where a runner stood as the frame began, before the frame moved it.
+struct DrawnPlace {
+    int16_t x, y;  // world pixels
+};
+
 constexpr int DrawnTakenMax = 4;  // items a frame may take after drawing the maze (one a key)
 
 // A maze cell whose item a frame took after drawing it.
@@ -43,6 +48,7 @@ struct FrameDrawn {
     DrawnTaken taken[DrawnTakenMax];    // cells the frame's maze showed with their items
     DrawnPicture spiders[SpiderSlots];  // by slot; the menu's spider is slot 0, the level-complete
                                         // screen's lines (at x 0) slots 0 and 1
+    DrawnPlace spidersBefore[SpiderSlots];  // each moving spider's place before the frame's step
 };
 
 extern FrameDrawn Drawn;  // what the last frame drew that moves
@@ -50,3 +56,4 @@ extern FrameDrawn Drawn;  // what the last frame drew that moves
 void ForgetDrawn();  // a frame begins: nothing of it is drawn yet
 void NoteDrawn(DrawnPicture* at, int x, int y, int picture, int mirrored);  // one picture drawn
 void NoteTaken(int cell, int code);  // an item taken from a cell the frame drew holding it
+void NoteSpiderBefore(int slot);     // a spider's place as the frame is about to move it

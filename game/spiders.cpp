@@ -4,6 +4,7 @@
 #include "core/directions.h"
 #include "core/globals.h"
 #include "core/random.h"
+#include "game/drawn.h"
 #include "game/game_picture.h"
 #include "game/hero.h"
 
@@ -78,8 +79,11 @@ static void MoveSpider(SpiderRecord& s) {
 }
 
 void MoveSpiders() {
-    for (SpiderRecord& s : G.SpiderTable)
-        if (s.active == 1) MoveSpider(s);
+    for (int slot = 0; slot < SpiderSlots; slot++) {
+        if (G.SpiderTable[slot].active != 1) continue;
+        NoteSpiderBefore(slot);
+        MoveSpider(G.SpiderTable[slot]);
+    }
 }
 
 // One round: the dog bites (1 to 3, all of it scored) or the spider bites; poison gives the dog a

@@ -80,12 +80,13 @@ static bool ViewSpan(int start, int size, int limit, int* first, int* end) {
     return *end > *first;
 }
 
-// The tile slot of cell (cx, cy): brick outside the maze, and for a code that names no tile slot.
-static int CellTileSlot(int cx, int cy) {
+// The tile slot of cell (cx, cy) of cells: brick outside the maze, and for a code that names no
+// tile slot.
+static int CellTileSlot(const int8_t* cells, int cx, int cy) {
     int width = G.MazeWidth < MazeStride ? G.MazeWidth : MazeStride;
     int height = G.MazeHeight < MazeStride ? G.MazeHeight : MazeStride;
     int tile = CellWall;
-    if (cx >= 0 && cx < width && cy >= 0 && cy < height) tile = G.MazeGrid[cx * MazeStride + cy];
+    if (cx >= 0 && cx < width && cy >= 0 && cy < height) tile = cells[cx * MazeStride + cy];
     return tile < 0 || tile >= TileSlots ? CellWall : tile;
 }
 
@@ -109,15 +110,16 @@ void DrawMazeViewInto(const MazeTarget& target, int scrollX, int scrollY) {
         int top = oy + j * TileSide;
         int r0, r1;
         if (!ViewSpan(top, TileSide, target.height, &r0, &r1)) continue;
-        for (int i = 0; i < across; i++) tiles[i] = G.TileImages[CellTileSlot(tx + i, ty + j)];
+        for (int i = 0; i < across; i++)
+            tiles[i] = G.TileImages[CellTileSlot(target.cells, tx + i, ty + j)];
         for (int r = r0; r < r1; r++)
             CopyViewRow(target.pixels + (top + r) * target.pitch, tiles, r, ox, target.width);
     }
 }
 
 void DrawMazeView(int scrollX, int scrollY) {
-    DrawMazeViewInto(MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize}, scrollX,
-                     scrollY);
+    DrawMazeViewInto(MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize, G.MazeGrid},
+                     scrollX, scrollY);
 }
 
 // Every tile at half scale, the top-left pixel of each 2 x 2 block; rebuilt at each half-scale
@@ -155,13 +157,15 @@ void DrawMazeViewHalfInto(const MazeTarget& target, int scrollX, int scrollY) {
         int top = oy + j * HalfTile;
         int r0, r1;
         if (!ViewSpan(top, HalfTile, target.height, &r0, &r1)) continue;
-        for (int i = 0; i < across; i++) tiles[i] = HalfTiles[CellTileSlot(tx + i, ty + j)];
+        for (int i = 0; i < across; i++)
+            tiles[i] = HalfTiles[CellTileSlot(target.cells, tx + i, ty + j)];
         for (int r = r0; r < r1; r++)
             CopyHalfViewRow(target.pixels + (top + r) * target.pitch, tiles, r, ox, target.width);
     }
 }
 
 void DrawMazeViewHalf(int scrollX, int scrollY) {
-    DrawMazeViewHalfInto(MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize}, scrollX,
-                         scrollY);
+    DrawMazeViewHalfInto(
+        MazeTarget{G.BackBuffer, ScreenWidth, MazeViewSize, MazeViewSize, G.MazeGrid}, scrollX,
+        scrollY);
 }

@@ -6,12 +6,14 @@
 constexpr int MazeViewSize = 240;   // the maze view is the square x 0..239, y 0..239
 constexpr int MazeTargetMax = 256;  // widest and tallest picture a maze view may be drawn into
 
-// Where a maze view is drawn: the back buffer's view, or a picture of its own.
+// Where a maze view is drawn, and from which cells: the back buffer's view of the maze as it is,
+// or a picture of its own of the maze as a frame drew it.
 struct MazeTarget {
-    uint16_t* pixels;  // top-left pixel
-    int pitch;         // pixels from one row to the next
-    int width;         // columns drawn, at most MazeTargetMax
-    int height;        // rows drawn, at most MazeTargetMax
+    uint16_t* pixels;     // top-left pixel
+    int pitch;            // pixels from one row to the next
+    int width;            // columns drawn, at most MazeTargetMax
+    int height;           // rows drawn, at most MazeTargetMax
+    const int8_t* cells;  // the maze's cells, laid out as MazeGrid (MazeWidth x MazeHeight of them)
 };
 
 void DrawDogSprite(int frame, int x, int y, int mirrored);  // 16 x 16, keyed, clipped to the screen

@@ -172,6 +172,8 @@ MUTATIONS = [
     ("grey4-nibbles", "app/present.cpp", "_mm_slli_epi16(GreySums(lower), 1)", "_mm_slli_epi16(GreySums(lower - ScreenWidth), 1)", "the 4-bit panel's vector path puts one pixel in both halves of a byte"),
     ("pause-dim", "app/pause.cpp", "uint16_t((pixel >> 1) & HalfBrightness)", "uint16_t(pixel >> 1)", "the pause dims with bits bleeding between channels"),
     ("script-negative", "app/script.cpp", "if (negative) v = -v;", "(void)0;", "a script's negative number reads as positive"),
+    ("spider-before-unnoted", "game/spiders.cpp", "        NoteSpiderBefore(slot);", "        (void)0;", "a spider coming into view between frames starts from nowhere"),
+    ("taken-cells-gone", "app/motion.cpp", "        CellsDrawn[Drawn.taken[i].cell] = Drawn.taken[i].code;", "        (void)0;", "the pictures between frames lose an item taken before the frame drew it"),
     ("panel-pitch-512", "platform/panel.cpp", "{\"rgb565-512\", {16, 2, int32_t(Row512)}", "{\"rgb565-512\", {16, 2, int32_t(Row16)}", "the 512-byte-row panel reports a 480-byte pitch"),
     ("panel-rotated-origin", "platform/panel.cpp", "Column16 * (ScreenWidth - 1);", "Column16 * (ScreenWidth - 2);", "the rotated panel's address is a column off"),
     ("window-centre", "platform/pointer_map.cpp", "r.x = (drawableW - r.w) / 2;", "r.x = (drawableW - r.w) / 2 + 1;", "the picture sits a pixel right of the window's centre"),

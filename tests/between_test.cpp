@@ -93,6 +93,9 @@ int Shown = 0;         // pictures between frames it was given
 // Frame by frame: the step that frame N leaves starts as frame N's picture and ends where frame
 // N + 1 draws its scroll and every picture; still names the steps that must not move (a new
 // screen or level, the fight cloud come or gone, the map shown), and classic motion moves none.
+constexpr int RunnerStepMax = 4;  // screen pixels a runner moves in a step of the maze, the
+                                  // camera's with it
+
 TEST(Between, EachStepEndsWhereTheNextFrameDraws) {
     const std::string level1 = "2 tap 100 200\n5 tap 100 40\n";
     const struct {
@@ -114,6 +117,14 @@ TEST(Between, EachStepEndsWhereTheNextFrameDraws) {
          234,
          {4, 5, 6, 7, 232}},
         {"a fight, the map", level1 + "2830 down a\n", "2", 's', 2805, 2960, {2813, 2944, 2945}},
+        {"a bone and a poison taken",
+         level1 +
+             "10 down right\n15 up right\n15 down down\n22 up down\n23 down left\n28 up left\n",
+         "16",
+         's',
+         6,
+         30,
+         {6, 7}},
         {"level 9's map", "2 tap 100 200\n5 tap 100 300\n30 down a\n", "3", 's', 8, 60, {32}},
     };
     for (const auto& c : cases) {
@@ -129,8 +140,14 @@ TEST(Between, EachStepEndsWhereTheNextFrameDraws) {
                 CHECK(Compose(0) == FramePicture());
                 const std::pair<int, int> scroll = {scene.scrollX1, scene.scrollY1};
                 Places next;
-                for (int i = 0; i < scene.spriteCount; i++)
-                    next.insert({scene.sprites[i].x1, scene.sprites[i].y1});
+                const bool maze = ::Drawn.scene == DrawnMaze || ::Drawn.scene == DrawnMap;
+                for (int i = 0; i < scene.spriteCount; i++) {
+                    const BetweenSprite& s = scene.sprites[i];
+                    next.insert({s.x1, s.y1});
+                    // in the maze no runner jumps, one coming into view included
+                    CHECK(!maze ||
+                          (abs(s.x1 - s.x0) <= RunnerStepMax && abs(s.y1 - s.y0) <= RunnerStepMax));
+                }
                 RunTo(n + 1);
                 Places drawn = DrawnPlaces();
                 CHECK(std::includes(next.begin(), next.end(), drawn.begin(), drawn.end()));
