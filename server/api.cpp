@@ -133,7 +133,33 @@ struct RecordingFacts {
     int rules = 1;           // its rules line
     bool resumed = false;    // it starts from a suspend file
     int64_t lastFrame = -1;  // the frame of its last event
+    std::string digest;      // its seed and input's (RunDigest)
 };
+
+// The BLAKE2b hash, in hex, of a run's seed, rules and input: the same for every recording of
+// the same run, whatever its ticket line, comments or table.
+static std::string RunDigest(const Script& script) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, RunDigestBytes);
+    auto add = [&](int64_t value) {
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&value),
+                                  sizeof value);
+    };
+    add(script.seed);
+    add(script.rules);
+    for (int i = 0; i < script.eventCount; i++) {
+        const ScriptEvent& e = script.events[i];
+        for (int64_t field : {int64_t(e.frame), int64_t(e.type), int64_t(e.button), int64_t(e.x),
+                              int64_t(e.y), int64_t(e.character)})
+            add(field);
+    }
+    unsigned char hash[RunDigestBytes];
+    crypto_generichash_final(&state, hash, sizeof hash);
+    std::string hex(2 * sizeof hash + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
+    hex.pop_back();
+    return hex;
+}
 
 static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::string* message) {
     auto script = std::make_unique<Script>();  // a few MB: on the heap, one for each request
@@ -143,7 +169,16 @@ static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::strin
     if (f) fclose(f);
     *message = f ? text : "cannot read the body";
     if (!ok) return false;
-    *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script)};
+    *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script),
+              RunDigest(*script)};
+    return true;
+}
+
+bool RecordingDigest(const std::string& body, std::string* digest) {
+    RecordingFacts facts;
+    std::string message;
+    if (!ReadFacts(body, &facts, &message)) return false;
+    *digest = facts.digest;
     return true;
 }
 
@@ -229,11 +264,14 @@ static ApiResponse Redeem(const ServerContext& context, const ApiRequest& reques
                           std::string* why) {
     StoreStatus status = context.store->TicketUsed(mac, use, why);
     if (status != StoreOk) return StoreError(status);
-    if (*use != TicketUnused) return Spent(*use, *why);
     RecordingFacts facts;
-    std::string message;
-    if (!ReadFacts(request.body, &facts, &message))
-        return Error(400, "the body is no recording: " + message);
+    std::string message, removed;
+    const bool read = ReadFacts(request.body, &facts, &message);
+    status = read ? context.store->RemovedDigest(facts.digest, &removed) : StoreOk;
+    if (status != StoreOk) return StoreError(status);
+    if (!removed.empty()) return Error(403, "the run was taken off the table: " + removed);
+    if (*use != TicketUnused) return Spent(*use, *why);
+    if (!read) return Error(400, "the body is no recording: " + message);
     ApiResponse problem = RecordingProblem(context, facts, ticket, request.nowMs);
     if (problem.status) return problem;
     ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
@@ -273,13 +311,14 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
 }
 
 static ApiResponse RunRecording(const ServerContext& context, const std::string& id) {
-    std::string text;
+    std::string text, removed;
     bool wellFormed =
         id.size() == RunIdDigits && id.find_first_not_of("0123456789abcdef") == id.npos;
-    StoreStatus status = wellFormed ? context.store->Recording(id, &text) : StoreNotFound;
+    StoreStatus status = wellFormed ? context.store->Recording(id, &text, &removed) : StoreNotFound;
     if (status == StoreNotFound)
         return Error(404, "no run has the id \"" + id.substr(0, 40) + "\"");
     if (status != StoreOk) return StoreError(status);
+    if (!removed.empty()) return Error(410, "the run was taken off the table: " + removed);
     ApiResponse response = {200, "text/plain; charset=utf-8", text, {}};
     response.headers.emplace_back("Cache-Control", "public, max-age=86400, immutable");
     return response;

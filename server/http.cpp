@@ -133,13 +133,24 @@ static Answer HeaderProblem(const http::request<http::string_body>& request) {
     return nullptr;
 }
 
-// The client's address: its connection's, or behind a trusted proxy on this machine the last
-// address of X-Forwarded-For (the one the proxy added).
+// Whether a connection from address comes from a proxy named by --trusted-proxy.
+static bool Trusted(const net::ip::address& address, const std::vector<std::string>& proxies) {
+    for (const std::string& proxy : proxies) {
+        beast::error_code error;
+        const auto named = net::ip::make_address(proxy, error);
+        if (proxy == LoopbackProxies ? address.is_loopback() : !error && named == address)
+            return true;
+    }
+    return false;
+}
+
+// The client's address: its connection's, or behind a trusted proxy the last address of
+// X-Forwarded-For (the one the proxy added).
 static std::string ClientAddress(const http::request<http::string_body>& request,
-                                 const std::string& peer, bool trustProxy) {
+                                 const std::string& peer, const std::vector<std::string>& proxies) {
     beast::error_code error;
     const auto connection = net::ip::make_address(peer, error);
-    if (!trustProxy || error || !connection.is_loopback()) return peer;
+    if (error || !Trusted(connection, proxies)) return peer;
     std::string_view forwarded = View(request["X-Forwarded-For"]);
     std::string_view last = forwarded.substr(forwarded.rfind(',') + 1);
     while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
@@ -150,8 +161,8 @@ static std::string ClientAddress(const http::request<http::string_body>& request
 
 // The request read whole, as the routes take it; an answer when it cannot be taken.
 static Answer Understand(http::request<http::string_body>&& request, const std::string& peer,
-                         bool trustProxy, int64_t nowMs, Asked* asked) {
-    const std::string client = ClientAddress(request, peer, trustProxy);
+                         const std::vector<std::string>& proxies, int64_t nowMs, Asked* asked) {
+    const std::string client = ClientAddress(request, peer, proxies);
     asked->target = std::string(View(request.target()));
     std::string method(View(request.method_string()));
     asked->api = {method, "", {}, std::move(request.body()), nowMs, client};
@@ -187,7 +198,7 @@ static Answer QuickAnswer(AnswerCache& cache, const std::string& site, const Ask
 // An answer the routes make (in a pool's thread), kept when it may be.
 static Answer SlowAnswer(ServerContext& context, AnswerCache& cache, const Asked& asked) {
     const bool keep = IsGet(asked) && Cacheable(asked.api.path);
-    const uint64_t generation = cache.Generation();
+    const CacheStamp stamp = cache.Stamp();
     ApiResponse response;
     try {
         response = HandleRequest(context, asked.api);
@@ -199,10 +210,10 @@ static Answer SlowAnswer(ServerContext& context, AnswerCache& cache, const Asked
     if (asked.api.method == "POST" && response.status == 201) cache.Changed();
     if (!keep) return MakeWireAnswer(response, false);
     Answer answer = MakeWireAnswer(response, true);
-    const bool lasting = response.status == 200 && asked.api.path.rfind("/api/runs/", 0) == 0;
-    if (response.status == 200 || response.status == 404)
-        cache.Keep(asked.target, lasting ? KeptForGood : generation, DayOf(asked.api.nowMs),
-                   answer);
+    const bool run = asked.api.path.rfind("/api/runs/", 0) == 0;
+    const bool lasting = run && (response.status == 200 || response.status == 410);
+    if (response.status == 200 || response.status == 404 || lasting)
+        cache.Keep(asked.target, stamp, lasting, DayOf(asked.api.nowMs), answer);
     return answer;
 }
 
@@ -260,7 +271,8 @@ std::string AnswerBytes(ServerContext& context, AnswerCache& cache, std::string_
     asked.close = true;
     Answer answer = error ? ReadProblem(error) : HeaderProblem(parser.get());
     if (error && !answer) answer = ErrorAnswer(400, "the request is malformed");
-    if (!answer) answer = Understand(parser.release(), "127.0.0.1", true, nowMs, &asked);
+    static const std::vector<std::string> local = {LoopbackProxies};
+    if (!answer) answer = Understand(parser.release(), "127.0.0.1", local, nowMs, &asked);
     if (!answer) answer = QuickAnswer(cache, site, asked);
     if (!answer) answer = SlowAnswer(context, cache, asked);
     Pieces pieces = Piece(*answer, asked, false);
@@ -405,7 +417,7 @@ void Session::ReadBody() {
 
 void Session::Dispatch() {
     if (Answer problem =
-            Understand(parser_->release(), peer_, server_.options.trustProxy, NowMs(), &asked_))
+            Understand(parser_->release(), peer_, server_.options.trustedProxies, NowMs(), &asked_))
         return Refuse(problem);
     parser_.reset();
     if (Answer quick = QuickAnswer(server_.cache, server_.options.site, asked_))
@@ -573,7 +585,7 @@ int ServeHttp(ServerContext& context, const ServerOptions& options) {
     fprintf(stderr, "murko-server: listening on http://%s%s%s:%d/\n", v6 ? "[" : "",
             options.host.c_str(), v6 ? "]" : "", port);
     server.StopOnSignal();
-    context.store->WatchOthers([keep = server.keep] { keep->Changed(); });
+    context.store->WatchOthers([keep = server.keep](bool moderated) { keep->Changed(moderated); });
     server.Accept();
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> loop;

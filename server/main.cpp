@@ -15,6 +15,7 @@
 #include "app/data.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "server/admin.h"
 #include "server/http.h"
 #include "server/options.h"
 #include "server/verifier.h"
@@ -111,10 +112,30 @@ static std::string WorkFolder() {
     return folder;
 }
 
+// What --check-config says: what the server would do, the database's password left out.
+static void SayConfig(const ServerOptions& o, const VerifierSetup& setup) {
+    std::string database = o.database;
+    const size_t at = database.find('@'), colon = database.find(':', database.find("//") + 2);
+    if (at != database.npos && colon < at) database.replace(colon, at - colon, ":...");
+    std::string proxies;
+    for (const std::string& proxy : o.trustedProxies) proxies += " " + proxy;
+    printf("listen: %s:%d\ndatabase: %s (opened)\nsecret: %s (read)\ngame data: %s\n",
+           o.host.c_str(), o.port, database.c_str(), o.secretFile.c_str(),
+           setup.dataFolder.c_str());
+    printf("site: %s\nreplays: %d at once, %d waiting\nper client a minute: %d seeds, %d runs\n",
+           o.site.empty() ? "(none)" : o.site.c_str(), o.workers, o.queue, o.seedsPerMinute,
+           o.runsPerMinute);
+    printf("trusted proxies:%s\nmetrics: %s\n", proxies.empty() ? " (none)" : proxies.c_str(),
+           !o.metricsHost.empty() ? (o.metricsHost + ":" + std::to_string(o.metricsPort)).c_str()
+           : o.metrics            ? "on the main address"
+                                  : "off");
+}
+
 static int Serve(ServerOptions& options) {
     TicketKeys keys;
     std::string error;
     if (!FillDefaults(&options)) return 1;
+    if (!options.admin.empty()) return RunAdmin(options);
     if (!LoadSecret(options.secretFile, &keys, &error)) {
         fprintf(stderr, "murko-server: %s\n", error.c_str());
         return 1;
@@ -123,6 +144,11 @@ static int Serve(ServerOptions& options) {
         Ticket ticket = NewTicket(uint32_t(options.issueSeed), NowMs(), false, 0);
         printf("%s\n", SignTicket(keys, ticket).c_str());
         return 0;
+    }
+    if (!options.checkConfig && !LockTable(options.database, false)) {
+        fprintf(stderr, "murko-server: %s is being restored (admin restore-from)\n",
+                options.database.c_str());
+        return 1;
     }
     std::unique_ptr<Store> store = OpenStore(options.database, &error);
     if (!store) {
@@ -136,6 +162,12 @@ static int Serve(ServerOptions& options) {
                 setup.dataFolder.empty() ? "the game's data (Graph/, Sound/) is missing"
                                          : "cannot make a folder for the replays");
         return 1;
+    }
+    if (options.checkConfig) {
+        SayConfig(options, setup);
+        std::error_code ignored;
+        fs::remove_all(setup.workFolder, ignored);
+        return 0;
     }
     Verifier verifier(setup);
     ServerContext context = {store.get(), &verifier, keys, options.paceCheck,

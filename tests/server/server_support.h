@@ -56,8 +56,10 @@ struct ServerProcess {
                   const std::string& name = "server")
         : log(folder / (name + ".log")) {
         std::string command = "TMPDIR='" + folder.string() + "' " + env + " exec" +
-                              " '" MURKO_SERVER_EXECUTABLE "' --listen 127.0.0.1:0 " + args +
-                              " 2>>'" + log.string() + "'";
+                              " '" MURKO_SERVER_EXECUTABLE
+                              "' --listen 127.0.0.1:0 --config none "
+                              "--seeds-per-minute 0 --runs-per-minute 0 " +
+                              args + " 2>>'" + log.string() + "'";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
         for (int i = 0; i < 400 && !port; i++) {  // up to 20 s (the sanitizers start slowly)
@@ -113,6 +115,20 @@ struct ServerProcess {
         return client;
     }
 };
+
+// Waits up to 30 s for done(), looking every 20 ms.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 1500 && !done(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+// murko-server run with args (no configuration file) to its end: its exit status; out gets what
+// it printed.
+inline int ServerCommand(const std::string& args, std::string* out) {
+    return Shell("'" MURKO_SERVER_EXECUTABLE "' --config none " + args, out);
+}
 
 // The command of a PostgreSQL program; as the "postgres" user when the tests run as root (CI),
 // since PostgreSQL refuses to run as root.

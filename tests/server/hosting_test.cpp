@@ -1,0 +1,148 @@
+// What a host does to a running world table, on SQLite and on PostgreSQL: takes runs and names
+// down and puts them back (every server sees it at once), brings an older table up to date, and
+// backs the table up while runs come in and restores it, byte for byte.
+#include <sqlite3.h>
+
+#include <pqxx/pqxx>
+
+#include "server/schema.h"
+#include "server/store.h"
+#include "tests/server/server_support.h"
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A world table for a test: a SQLite file in folder, or a PostgreSQL of its own there.
+struct Table {
+    std::unique_ptr<PostgresServer> pg;  // null for SQLite
+    std::string url;                     // its --database
+    fs::path secret;                     // its servers' secret
+    Table(const fs::path& folder, bool postgres) : secret(folder / "secret") {
+        if (postgres) pg = std::make_unique<PostgresServer>(folder);
+        url = pg ? pg->Url() : "sqlite:" + (folder / "db").string();
+    }
+    std::string Args(const std::string& url) const {
+        return "--database " + url + " --secret-file '" + secret.string() + "'";
+    }
+    int Admin(const std::string& args, std::string* out) const {
+        return ServerCommand(Args(url) + " admin " + args, out);
+    }
+};
+
+std::string Get(const ServerProcess& server, const std::string& target) {
+    auto answer = server.Client().Get(target);
+    return answer ? std::to_string(answer->status) + " " + answer->body : "no answer";
+}
+
+// POSTs a run with a ticket of seed 2 (daily or not): the answer's status and body.
+std::string SendRun(const ServerProcess& server, const Table& table, const std::string& run,
+                    bool daily = false) {
+    auto answer = server.Client().Post(
+        "/api/runs?ticket=" + Mint(table.secret, 2, NowMs() - HourMs, daily), run, "text/plain");
+    return answer ? std::to_string(answer->status) + " " + answer->body : "no answer";
+}
+
+// The id of a run a 201 answered.
+std::string IdOf(const std::string& answer) {
+    const Json json = Json::parse(answer.substr(4));
+    return (json.is_array() ? json[0] : json)["id"];
+}
+
+}  // namespace
+
+TEST(Hosting, ARemovedRunLeavesEveryServerAtOnceAndStaysRefused) {
+    for (const bool postgres : {false, true}) {
+        TestFolder t(postgres ? "host-moderate-pg" : "host-moderate");
+        Table table(t.path, postgres);
+        ASSERT_TRUE(!postgres || table.pg->started);
+        const std::string args = table.Args(table.url) + " --workers 1 --pace-check off";
+        std::vector<std::unique_ptr<ServerProcess>> servers;
+        for (const char* name : {"a", "b"})  // two servers share a PostgreSQL database
+            if (postgres || servers.empty())
+                servers.push_back(std::make_unique<ServerProcess>(t.path, args, "", name));
+        const ServerProcess& a = *servers.front();
+        const std::string one = SendRun(a, table, NamedRun()),
+                          two = SendRun(a, table, TwoNamesRun());
+        ASSERT_EQ(one.substr(0, 3), "201") << one;
+        ASSERT_EQ(two.substr(0, 3), "201") << two;
+        const std::string id = IdOf(one), name = Json::parse(one.substr(4))["name"];
+        for (const auto& server : servers)  // kept in the answer caches
+            EXPECT_NE(Get(*server, "/api/scores").find(id), std::string::npos);
+        EXPECT_EQ(Get(a, "/api/runs/" + id).substr(0, 3), "200");
+        std::string said;
+        EXPECT_EQ(table.Admin("remove " + id + " --reason 'a bot played it'", &said), 0) << said;
+        const auto removed = std::chrono::steady_clock::now();
+        for (const auto& server : servers) {
+            EXPECT_TRUE(WaitUntil([&] {
+                return Get(*server, "/api/scores").find(id) == std::string::npos &&
+                       Get(*server, "/").find(id) == std::string::npos;
+            }));
+            EXPECT_EQ(Get(*server, "/api/runs/" + id).substr(0, 3), "410");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - removed, 1s) << "every server at once";
+        EXPECT_NE(Get(a, "/api/runs/" + id).find("a bot played it"), std::string::npos);
+        const std::string again = SendRun(a, table, NamedRun() + "# sent again\n", true);
+        EXPECT_EQ(again.substr(0, 3), "403") << again;
+        EXPECT_NE(again.find("a bot played it"), std::string::npos) << again;
+        EXPECT_EQ(table.Admin("list --name '" + name + "'", &said), 0);
+        EXPECT_NE(said.find(id + "\tworld\t"), std::string::npos) << said;
+        EXPECT_NE(said.find("removed: a bot played it"), std::string::npos) << said;
+        // A hidden name goes from the table, in any case; restoring a run leaves its name hidden.
+        std::string lower = name;
+        for (char& c : lower) c = char(tolower(c));
+        EXPECT_EQ(table.Admin("hide-name '" + lower + "'", &said), 0) << said;
+        EXPECT_EQ(table.Admin("restore " + id, &said), 0) << said;
+        EXPECT_NE(table.Admin("restore " + id, &said), 0) << "restored already";
+        for (const auto& server : servers)
+            EXPECT_TRUE(WaitUntil([&] {
+                const Json scores = Json::parse(Get(*server, "/api/scores").substr(4));
+                return scores["total"] == 1 && scores["scores"][0]["name"] == "";
+            })) << Get(*server, "/api/scores");
+        EXPECT_EQ(Get(a, "/api/runs/" + id).substr(0, 3), "200");
+        EXPECT_EQ(table.Admin("list", &said), 0);
+        EXPECT_NE(said.find(id + "\tworld\t"), std::string::npos) << said;
+        EXPECT_NE(said.find("name hidden"), std::string::npos) << said;
+    }
+}
+
+// A table of schema version 2 holding one entry: opened by this server, it is brought up to
+// date, keeps its entry, and takes a removal.
+TEST(Hosting, AnOlderTableIsBroughtUpToDate) {
+    const std::string run =
+        "INSERT INTO runs VALUES ('00000000000000aa', 'x', 2, 1, '', 1, 'r');"
+        "INSERT INTO entries (run_id, place, name, score, level, frames, day, submitted) "
+        "VALUES ('00000000000000aa', 0, 'OLD', 99, 1, 5, '', 1)";
+    for (const bool postgres : {false, true}) {
+        TestFolder t("host-migrate");
+        Table table(t.path, postgres);
+        if (postgres) {
+            ASSERT_TRUE(table.pg->started);
+            pqxx::connection c(table.url);
+            pqxx::work w(c);
+            w.exec("CREATE TABLE murko_schema (version INTEGER NOT NULL)");
+            w.exec("INSERT INTO murko_schema VALUES (2)");
+            for (int i = 0; i < 2; i++) w.exec(Migrations[i].postgres);
+            w.exec(run);
+            w.commit();
+        } else {
+            sqlite3* db = nullptr;
+            sqlite3_open((t.path / "db").c_str(), &db);
+            for (int i = 0; i < 2; i++) sqlite3_exec(db, Migrations[i].sqlite, 0, 0, 0);
+            EXPECT_EQ(sqlite3_exec(db, (run + ";PRAGMA user_version = 2").c_str(), 0, 0, 0), 0);
+            sqlite3_close(db);
+        }
+        std::string error;
+        std::unique_ptr<Store> store = OpenStore(table.url, &error);
+        ASSERT_TRUE(store) << error;
+        std::vector<ScoreRow> rows;
+        int64_t total = 0;
+        EXPECT_EQ(store->Scores("", 10, 0, &rows, &total), StoreOk);
+        ASSERT_EQ(total, 1);
+        EXPECT_EQ(rows[0].entry.name, "OLD");
+        EXPECT_EQ(store->RemoveRun("00000000000000aa", "old", "d", 1), StoreOk);
+        EXPECT_EQ(store->Scores("", 10, 0, &rows, &total), StoreOk);
+        EXPECT_EQ(total, 0);
+    }
+}
