@@ -146,3 +146,65 @@ TEST(Hosting, AnOlderTableIsBroughtUpToDate) {
         EXPECT_EQ(total, 0);
     }
 }
+
+// A backup taken while runs come in holds some of them, each whole; one taken when they stopped,
+// restored for a fresh server, answers every table, page and recording byte for byte the same.
+TEST(Hosting, ABackupTakenWhileRunsComeInRestoresByteForByte) {
+    const std::string bin = "/usr/lib/postgresql/15/bin/", today = DayText(DayOf(NowMs()));
+    for (const bool postgres : {false, true}) {
+        TestFolder t("host-backup");
+        Table table(t.path, postgres);
+        ASSERT_TRUE(!postgres || table.pg->started);
+        const std::string args = " --workers 2 --pace-check off";
+        ServerProcess o(t.path, table.Args(table.url) + args, "", "o");
+        for (int i = 0; i < 3; i++) ASSERT_EQ(SendRun(o, table, NamedRun(), i == 2)[0], '2');
+        std::string said;
+        auto backUp = [&](const std::string& file) {
+            const std::string to = (t.path / file).string();
+            EXPECT_EQ(postgres ? Shell(bin + "pg_dump -Fc -f '" + to + "' " + table.url, &said)
+                               : table.Admin("backup '" + to + "'", &said),
+                      0)
+                << said;
+        };
+        std::thread more([&] {
+            for (int i = 0; i < 4; i++) SendRun(o, table, NamedRun(), i % 2);
+        });
+        std::this_thread::sleep_for(300ms);
+        backUp("during");
+        more.join();
+        backUp("after");
+        EXPECT_TRUE(postgres ||
+                    table.Admin("restore-from '" + (t.path / "after").string() + "'", &said) == 1)
+            << "refused while a server runs: " << said;
+        for (const std::string file : {"during", "after"}) {
+            const std::string from = (t.path / file).string();
+            std::string url = "sqlite:" + from + ".db";
+            if (postgres) {
+                url = table.url.substr(0, table.url.rfind('/') + 1) + file;
+                EXPECT_EQ(Shell(bin + "createdb -h 127.0.0.1 -p " + std::to_string(table.pg->port) +
+                                    " -U murko " + file,
+                                &said),
+                          0)
+                    << said;
+            }
+            EXPECT_EQ(postgres ? Shell(bin + "pg_restore -d " + url + " '" + from + "'", &said)
+                               : ServerCommand(
+                                     table.Args(url) + " admin restore-from '" + from + "'", &said),
+                      0)
+                << said;
+            ServerProcess r(t.path, table.Args(url) + args, "", "r-" + file);
+            std::vector<std::string> targets = {"/api/scores", "/api/scores?daily=" + today, "/",
+                                                "/?daily=" + today};
+            for (const std::string& day : {std::string(), "?daily=" + today})
+                for (const Json& row : Json::parse(Get(r, "/api/scores" + day).substr(4))["scores"])
+                    targets.push_back("/api/runs/" + row["id"].get<std::string>());
+            const Json scores = Json::parse(Get(r, "/api/scores").substr(4));
+            const Json daily = Json::parse(Get(r, "/api/scores?daily=" + today).substr(4));
+            const int total = scores["total"].get<int>() + daily["total"].get<int>();
+            EXPECT_TRUE(total >= 3 && total <= 7) << file << ": " << total;
+            for (size_t i = file == "during" ? 4 : 0; i < targets.size(); i++)
+                EXPECT_EQ(Get(r, targets[i]), Get(o, targets[i])) << file << " " << targets[i];
+            EXPECT_TRUE(file == "during" || total == 7) << total;
+        }
+    }
+}
