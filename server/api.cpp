@@ -3,11 +3,13 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
+#include "server/metrics.h"
 #include "server/page.h"
 
 using Json = nlohmann::json;
@@ -50,6 +52,7 @@ static ApiResponse Later(int status, const std::string& why, const char* seconds
 
 // A storage call that did not come to StoreOk.
 static ApiResponse StoreError(StoreStatus status) {
+    ServerMetrics().DatabaseFailed();
     if (status == StoreUnavailable)
         return Later(503, "the database is away for now; try again shortly", RetryDatabase);
     return Error(500, "the database failed; the server's log says how");
@@ -243,7 +246,9 @@ static Json EntryJson(const NewRun& run, const ScoreEntry& e, const Placing& pla
     return json;
 }
 
-static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse* use) {
+// Stores a proven run (its replay took replayMs, for client) and answers with its placings.
+static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse* use,
+                            int64_t replayMs, const std::string& client) {
     std::vector<Placing> placings;
     StoreStatus status = context.store->AddRun(run, &placings);
     if (status == StoreOk || status == StoreDuplicate) *use = TicketStored;
@@ -252,8 +257,9 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse*
     Json all = Json::array();
     for (size_t i = 0; i < run.entries.size(); i++)
         all.push_back(EntryJson(run, run.entries[i], placings[i]));
-    fprintf(stderr, "murko-server: run %s: %zu name(s) entered, the first with %d\n",
-            run.id.c_str(), run.entries.size(), run.entries[0].score);
+    fprintf(stderr, "murko-server: %s %s proof: run %s, %zu name(s), score %d, replay %lld ms\n",
+            TimeText(NowMs()).c_str(), client.c_str(), run.id.c_str(), run.entries.size(),
+            run.entries[0].score, static_cast<long long>(replayMs));
     return Answer(201, all.size() == 1 ? all[0] : all);
 }
 
@@ -274,13 +280,17 @@ static ApiResponse Redeem(const ServerContext& context, const ApiRequest& reques
     if (!read) return Error(400, "the body is no recording: " + message);
     ApiResponse problem = RecordingProblem(context, facts, ticket, request.nowMs);
     if (problem.status) return problem;
+    const auto started = std::chrono::steady_clock::now();
     ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (result.outcome != ReplayBusy && result.outcome != ReplayStopping)
+        ServerMetrics().Replayed(took.count());
     if (result.outcome == ReplayDone && !result.entries.empty())
         return StoreRun(
             context,
             {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
              ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body, result.entries},
-            use);
+            use, int64_t(took.count() * 1000), request.peer);
     *why = Refusal(result);
     if (why->empty()) return ReplayError(result);  // no verdict: the ticket stays good
     *use = TicketRefused;
@@ -376,6 +386,7 @@ static ApiResponse TablePageAnswer(const ServerContext& context, const ApiReques
 
 static ApiResponse Health(const ServerContext& context) {
     StoreStatus status = context.store->Ping();
+    if (status != StoreOk) ServerMetrics().DatabaseFailed();
     if (status != StoreOk)
         return {
             503, "text/plain; charset=utf-8", "database away\n", {{"Retry-After", RetryDatabase}}};
@@ -391,12 +402,35 @@ static const char* MethodsOf(const std::string& path) {
     return "GET, HEAD, OPTIONS";
 }
 
+// The client's requests of kind past its limit: 429 with Retry-After; status 0 when within.
+static ApiResponse Limited(const ServerContext& context, const ApiRequest& request,
+                           LimitKind kind) {
+    const int wait = context.limits ? context.limits->Take(kind, request.peer, request.nowMs) : 0;
+    if (wait == 0) return {0, "", "", {}};
+    const std::string what = kind == LimitSeeds ? " seeds" : " runs";
+    return Later(429,
+                 "this address may ask " + std::to_string(context.limits->PerMinute(kind)) + what +
+                     " a minute; try again in " + std::to_string(wait) + " s",
+                 std::to_string(wait).c_str());
+}
+
 static ApiResponse Route(ServerContext& context, const ApiRequest& request) {
     const std::string& path = request.path;
     bool get = request.method == "GET" || request.method == "HEAD";
     bool post = request.method == "POST";
+    const bool seed = (path == "/api/seeds" && post) || (path == "/api/daily" && get);
+    const bool run = path == "/api/runs" && post;
+    if (seed || run) {
+        ApiResponse limited = Limited(context, request, seed ? LimitSeeds : LimitRuns);
+        if (run && limited.status) ServerMetrics().RunAnswered(limited.status);
+        if (limited.status) return limited;
+    }
     if (path == "/api/seeds" && post) return IssueSeed(context, request);
-    if (path == "/api/runs" && post) return SubmitRun(context, request);
+    if (run) {
+        ApiResponse response = SubmitRun(context, request);
+        ServerMetrics().RunAnswered(response.status);
+        return response;
+    }
     if (path == "/api/daily" && get) return IssueDaily(context, request);
     if (path == "/api/scores" && get) return Scores(context, request);
     if (path.rfind("/api/runs/", 0) == 0 && get) return RunRecording(context, path.substr(10));

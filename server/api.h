@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "server/limits.h"
 #include "server/store.h"
 #include "server/ticket.h"
 #include "server/verifier.h"
@@ -25,11 +26,12 @@ constexpr size_t RunDigestBytes = 32;  // of a run's digest, which a removed run
 
 // What every request may use.
 struct ServerContext {
-    Store* store = nullptr;        // the table
-    Verifier* verifier = nullptr;  // plays the runs
-    TicketKeys keys = {};          // signs the tickets
-    bool paceCheck = true;         // a run may not come in sooner than it could have been played
-    bool site = false;             // the web edition is served under /play/
+    Store* store = nullptr;          // the table
+    Verifier* verifier = nullptr;    // plays the runs
+    TicketKeys keys = {};            // signs the tickets
+    bool paceCheck = true;           // a run may not come in sooner than it could have been played
+    bool site = false;               // the web edition is served under /play/
+    ClientLimits* limits = nullptr;  // what one client may ask a minute (null: no limit)
 };
 
 // A request, as the HTTP library parsed it.

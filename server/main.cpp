@@ -170,8 +170,9 @@ static int Serve(ServerOptions& options) {
         return 0;
     }
     Verifier verifier(setup);
-    ServerContext context = {store.get(), &verifier, keys, options.paceCheck,
-                             !options.site.empty()};
+    ClientLimits limits(options.seedsPerMinute, options.runsPerMinute);
+    ServerContext context = {store.get(),           &verifier, keys, options.paceCheck,
+                             !options.site.empty(), &limits};
     int code = ServeHttp(context, options);
     std::error_code ignored;
     fs::remove_all(setup.workFolder, ignored);

@@ -208,3 +208,77 @@ TEST(Hosting, ABackupTakenWhileRunsComeInRestoresByteForByte) {
         }
     }
 }
+
+// One client past its seeds is answered 429 with Retry-After while others are served; behind the
+// trusted proxy each forwarded address counts apart, and no one else's X-Forwarded-For is read.
+// The numbers come on their own address in Prometheus's format, and the log tells every request
+// and proof without a ticket.
+TEST(Hosting, OneClientIsLimitedWhileAnotherIsServedAndAllIsCounted) {
+    TestFolder t("host-limits");
+    Table table(t.path, false);
+    ServerProcess s(t.path,
+                    table.Args(table.url) +
+                        " --seeds-per-minute 3 --runs-per-minute 1 --trusted-proxy 127.0.0.3 "
+                        "--metrics-listen 127.0.0.1:0 --pace-check off --workers 1");
+    const struct {
+        const char *from, *forwarded;
+        int asks;
+        int lastStatus;
+    } cases[] = {
+        {"127.0.0.1", "", 4, 429},
+        {"127.0.0.2", "", 1, 201},
+        {"127.0.0.3", "198.51.100.7", 4, 429},
+        {"127.0.0.3", "198.51.100.8", 3, 201},
+        {"127.0.0.4", "198.51.100.9", 3, 201},
+        {"127.0.0.4", "198.51.100.10", 1, 429},
+    };
+    std::string tickets;
+    for (const auto& c : cases) {
+        int status = 0;
+        bool retry = false;
+        for (int i = 0; i < c.asks; i++) {
+            httplib::Headers headers;
+            if (*c.forwarded)
+                headers.emplace("X-Forwarded-For", std::string("10.0.0.1, ") + c.forwarded);
+            auto answer = s.Client(c.from).Post("/api/seeds", headers, "", "text/plain");
+            ASSERT_TRUE(answer);
+            tickets += answer->body;
+            status = answer->status;
+            retry = answer->has_header("Retry-After");
+        }
+        EXPECT_EQ(status, c.lastStatus) << c.from << " " << c.forwarded;
+        EXPECT_EQ(retry, c.lastStatus == 429);
+    }
+    const std::string ticket = Mint(table.secret, 2, NowMs() - HourMs);
+    EXPECT_EQ(s.Send(ticket, NamedRun()), 201);
+    EXPECT_EQ(s.Send(ticket, NamedRun()), 429) << "a second run within the minute";
+    EXPECT_TRUE(WaitUntil([&] {  // told once the answer is written
+        return ReadFile(s.log).find(" POST /api/runs 429 ") != std::string::npos;
+    }));
+    const std::string log = ReadFile(s.log);
+    const size_t at = log.find("metrics on http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << log;
+    httplib::Client metrics("127.0.0.1", std::stoi(log.substr(at + 28)));
+    auto numbers = metrics.Get("/metrics");
+    ASSERT_TRUE(numbers && numbers->status == 200);
+    for (const char* line :
+         {"murko_http_requests_total{route=\"/api/seeds\",status=\"429\"} 3",
+          "murko_runs_proven_total 1", "murko_runs_refused_total{reason=\"limited\"} 1",
+          "murko_replay_duration_seconds_count 1", "murko_build_info{version="})
+        EXPECT_NE(numbers->body.find(line), std::string::npos) << line << "\n" << numbers->body;
+    EXPECT_EQ(s.Client().Get("/metrics")->status, 404) << "not on the main address";
+    for (const char* line :
+         {" 198.51.100.7 POST /api/seeds 429 ", " 127.0.0.4 POST /api/seeds 429 ", " proof: run ",
+          " POST /api/runs 429 "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    for (size_t from = 0; (from = tickets.find("\"ticket\":\"", from)) != std::string::npos;)
+        EXPECT_EQ(log.find(tickets.substr(from += 10, 40)), std::string::npos);
+    EXPECT_EQ(log.find(ticket.substr(0, 40)), std::string::npos);
+    if (system("command -v promtool >/dev/null") != 0)
+        GTEST_SKIP() << "promtool is missing (scripts/setup.sh test installs prometheus)";
+    t.Write("metrics.txt", numbers->body);
+    std::string said;
+    EXPECT_EQ(Shell("promtool check metrics < '" + (t.path / "metrics.txt").string() + "'", &said),
+              0)
+        << said;
+}
