@@ -1,5 +1,6 @@
-// The package: cpack's .deb unpacked into a throwaway root starts there, moved elsewhere it still
-// finds its data, and lintian takes it.
+// The packages: cpack's .deb of the game unpacked into a throwaway root starts there, moved
+// elsewhere it still finds its data; the server's holds its service, which systemd-analyze finds
+// sound and well sandboxed, and a configuration naming every option; lintian takes both.
 
 #include <regex>
 #include <set>
@@ -10,6 +11,52 @@ namespace {
 
 bool Have(const char* tool) {
     return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The server's package unpacked into root: its files, its configuration read by the server (the
+// command line winning), and its service, verified and rated by systemd-analyze.
+void CheckServerPackage(const fs::path& package, const fs::path& root) {
+    std::string said;
+    ASSERT_EQ(Shell("dpkg -x '" + package.string() + "' '" + root.string() + "'", &said), 0);
+    for (const char* file :
+         {"usr/games/murko-server", "etc/murko-server.conf",
+          "lib/systemd/system/murko-server.service", "usr/share/man/man6/murko-server.6.gz"})
+        EXPECT_TRUE(fs::exists(root / file)) << file;
+    EXPECT_EQ(Shell("dpkg-deb -I '" + package.string() + "' conffiles", &said), 0);
+    EXPECT_EQ(said, "/etc/murko-server.conf\n");
+    const std::string conf = ReadFile(root / "etc/murko-server.conf");
+    const std::string server = "'" MURKO_BINARY_DIR "/murko-server' --config '" +
+                               (root / "etc/murko-server.conf").string() + "'";
+    EXPECT_EQ(Shell(server + " --help", &said), 0);
+    const std::regex option("--([a-z0-9-]+)");
+    for (std::sregex_iterator it(said.begin(), said.end(), option), end; it != end; ++it)
+        EXPECT_NE(conf.find((*it)[1].str()), std::string::npos)
+            << "the configuration lacks " << (*it)[0];
+    const std::string there = root.parent_path().string();
+    EXPECT_EQ(Shell(server + " --database sqlite:" + there + "/db --secret-file " + there +
+                        "/secret --check-config",
+                    &said),
+              0)
+        << said;
+    EXPECT_NE(said.find("listen: 127.0.0.1:8080\ndatabase: sqlite:" + there), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("trusted proxies: 127.0.0.1\n"), std::string::npos) << said;
+    if (!Have("systemd-analyze")) GTEST_SKIP() << "systemd-analyze is missing";
+    // verify looks for the targets the unit names, and its manual, in the root.
+    ASSERT_EQ(Shell("cp -rn /lib/systemd/system/. '" + (root / "lib/systemd/system").string() + "'",
+                    &said),
+              0);
+    const std::string unit = (root / "lib/systemd/system/murko-server.service").string();
+    EXPECT_EQ(
+        Shell("MANPATH='" + root.string() + "/usr/share/man' systemd-analyze verify --root='" +
+                  root.string() + "' /lib/systemd/system/murko-server.service",
+              &said),
+        0)
+        << said;
+    EXPECT_EQ(Shell("systemd-analyze security --offline=true '" + unit + "'", &said), 0) << said;
+    const size_t at = said.find("Overall exposure level for murko-server.service: ");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_LE(std::stod(said.substr(at + 50)), 2.0) << said.substr(at);
 }
 
 }  // namespace
@@ -49,7 +96,14 @@ TEST(Install, TheDebUnpacksIntoAThrowawayRootAndStartsHeadlessThere) {
     EXPECT_EQ(said, "");
     EXPECT_EQ(Shell(game + " --version", &said), 0);
     EXPECT_EQ(said, "murko " MURKO_VERSION "\n");
+    const fs::path server =
+        t.path / "deb" /
+        ("murko-server_" MURKO_VERSION "_" + arch.substr(0, arch.size() - 1) + ".deb");
+    const bool serverBuilt = fs::exists(MURKO_BINARY_DIR "/murko-server");
+    EXPECT_EQ(fs::exists(server), serverBuilt) << "the server's package when the server is built";
+    if (serverBuilt) CheckServerPackage(server, t.path / "server-root");
     if (!Have("lintian")) GTEST_SKIP() << "scripts/setup.sh installs lintian";
-    EXPECT_EQ(Shell("lintian --fail-on error,warning '" + package.string() + "'", &said), 0)
-        << said;
+    const std::string both =
+        "'" + package.string() + "'" + (serverBuilt ? " '" + server.string() + "'" : "");
+    EXPECT_EQ(Shell("lintian --fail-on error,warning " + both, &said), 0) << said;
 }
