@@ -282,3 +282,93 @@ TEST(Hosting, OneClientIsLimitedWhileAnotherIsServedAndAllIsCounted) {
               0)
         << said;
 }
+
+// dist/'s nginx site in front of a server, with a certificate openssl made for 127.0.0.1: a run
+// played through https:// (a seed, the run, the table, the page, the recording) over HTTP/2 or
+// 1.1, the player's address passed on, the web edition's files with their cache lifetimes.
+TEST(Hosting, ARunIsPlayedThroughNginxOverTls) {
+    if (system("command -v nginx >/dev/null && command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "nginx or openssl is missing (scripts/setup.sh test installs them)";
+    TestFolder t("host-tls");
+    fs::permissions(t.path, fs::perms::all);  // nginx's workers read the site as another user
+    const std::string p = t.path.string();
+    std::string said;
+    ASSERT_EQ(Shell("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                        p + "/key' -out '" + p + "/cert'",
+                    &said),
+              0)
+        << said;
+    fs::create_directories(t.path / "site");
+    t.Write("site/index.html", "<!doctype html><title>Murko-Dog</title>\n");
+    t.Write("site/game.0123abcd.js", "// hashed\n");
+    Table table(t.path, false);
+    ServerProcess s(t.path, table.Args(table.url) + " --trusted-proxy 127.0.0.1 --pace-check off");
+    const int tls = PostgresServer::FreePort(), plain = PostgresServer::FreePort();
+    std::string site = ReadFile(MURKO_SOURCE_DIR "/dist/murko-server.nginx.conf");
+    const std::pair<std::string, std::string> edits[] = {
+        {"listen [::]:80;", ""},
+        {"listen [::]:443 ssl http2;", ""},
+        {"listen 80;", "listen 127.0.0.1:" + std::to_string(plain) + ";"},
+        {"listen 443 ssl", "listen 127.0.0.1:" + std::to_string(tls) + " ssl"},
+        {"/etc/letsencrypt/live/scores.example.org/fullchain.pem", p + "/cert"},
+        {"/etc/letsencrypt/live/scores.example.org/privkey.pem", p + "/key"},
+        {"127.0.0.1:8080", "127.0.0.1:" + std::to_string(s.port)},
+        {"/srv/murko/play/", p + "/site/"},
+    };
+    for (const auto& [from, to] : edits)
+        for (size_t at; (at = site.find(from)) != std::string::npos;)
+            site.replace(at, from.size(), to);
+    std::string temp;
+    for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+        temp += std::string(kind) + "_temp_path " + p + "/" + kind + ";\n";
+    t.Write("nginx.conf", "pid " + p + "/nginx.pid;\nerror_log " + p +
+                              "/error.log;\nevents {}\nhttp {\ninclude /etc/nginx/mime.types;\n"
+                              "access_log off;\n" +
+                              temp + site + "}\n");
+    const std::string nginx =
+        "nginx -e '" + p + "/error.log' -p '" + p + "' -c '" + p + "/nginx.conf'";
+    ASSERT_EQ(Shell(nginx, &said), 0) << said << ReadFile(t.path / "error.log");
+    struct Stop {
+        std::string command;
+        ~Stop() { std::system((command + " -s stop").c_str()); }
+    } stop{nginx};
+    httplib::SSLClient client("127.0.0.1", tls);
+    client.set_ca_cert_path((p + "/cert").c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_socket_options([](int fd) {  // another player's address than the proxy's
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    });
+    auto seed = client.Post("/api/seeds", "", "text/plain");
+    ASSERT_TRUE(seed) << httplib::to_string(seed.error()) << ReadFile(t.path / "error.log");
+    EXPECT_EQ(seed->status, 201);
+    EXPECT_TRUE(Json::parse(seed->body).contains("ticket"));
+    auto run =
+        client.Post("/api/runs?ticket=" + Mint(table.secret, 2, NowMs()), NamedRun(), "text/plain");
+    ASSERT_EQ(run->status, 201) << run->body;
+    const std::string id = Json::parse(run->body)["id"];
+    EXPECT_NE(client.Get("/api/scores")->body.find(id), std::string::npos);
+    EXPECT_NE(client.Get("/")->body.find(id), std::string::npos);
+    EXPECT_EQ(client.Get("/api/runs/" + id)->body, NamedRun());
+    EXPECT_EQ(client.Get("/metrics")->status, 404);
+    auto page = client.Get("/play/");
+    EXPECT_EQ(page->body, t["site/index.html"]);
+    EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
+    EXPECT_NE(
+        client.Get("/play/game.0123abcd.js")->get_header_value("Cache-Control").find("immutable"),
+        std::string::npos);
+    auto redirect = httplib::Client("127.0.0.1", plain).Get("/api/scores");
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(redirect->status, 301);
+    EXPECT_EQ(
+        Shell("openssl s_client -connect 127.0.0.1:" + std::to_string(tls) + " -alpn h2 </dev/null",
+              &said),
+        0);
+    EXPECT_NE(said.find("ALPN protocol: h2"), std::string::npos) << said;
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFile(s.log).find(" 127.0.0.2 POST /api/runs 201 ") != std::string::npos;
+    })) << ReadFile(s.log);
+}
