@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -110,6 +111,33 @@ static int RestoreFrom(const ServerOptions& o, const std::string& file) {
     return 0;
 }
 
+// Gives the SQLite files that root made (run by a host as root) to the owner of their folder, the
+// service's user, who could not open them otherwise.
+static void GiveToService(const std::string& database) {
+    const std::string file = SqliteFile(database);
+    struct stat folder;
+    const size_t slash = file.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    if (file.empty() || geteuid() != 0 || stat(parent.c_str(), &folder) != 0 || folder.st_uid == 0)
+        return;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
+        struct stat made;
+        const std::string name = file + suffix;
+        if (lstat(name.c_str(), &made) == 0 && S_ISREG(made.st_mode) && made.st_uid == 0 &&
+            chown(name.c_str(), folder.st_uid, folder.st_gid) != 0)
+            fprintf(stderr, "murko-server: cannot give %s to the server's user\n", name.c_str());
+    }
+}
+
+// The command, on the store or on the SQLite file.
+static int RunCommand(const ServerOptions& o, const std::string& command, const std::string& word) {
+    if (command == "restore-from") return RestoreFrom(o, word);
+    std::string error;
+    std::unique_ptr<Store> store = OpenStore(o.database, &error);
+    if (!store) return Told(error);
+    return OnStore(*store, o, command, word);
+}
+
 int RunAdmin(const ServerOptions& o) {
     const std::string command = o.admin.size() > 1 ? o.admin[1] : "";
     const std::string word = o.admin.size() > 2 ? o.admin[2] : "";
@@ -121,9 +149,7 @@ int RunAdmin(const ServerOptions& o) {
             "admin takes list, remove RUN-ID, restore RUN-ID, hide-name NAME, backup "
             "FILE or restore-from FILE (murko-server --help)",
             2);
-    if (command == "restore-from") return RestoreFrom(o, word);
-    std::string error;
-    std::unique_ptr<Store> store = OpenStore(o.database, &error);
-    if (!store) return Told(error);
-    return OnStore(*store, o, command, word);
+    const int code = RunCommand(o, command, word);
+    GiveToService(o.database);
+    return code;
 }

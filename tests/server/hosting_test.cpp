@@ -372,3 +372,43 @@ TEST(Hosting, ARunIsPlayedThroughNginxOverTls) {
         return ReadFile(s.log).find(" 127.0.0.2 POST /api/runs 201 ") != std::string::npos;
     })) << ReadFile(s.log);
 }
+
+// The service's sandbox, every line of the unit's, around a server that proves a run: its
+// replays play there. Started by systemd-run where systemd runs.
+TEST(Hosting, TheServiceSandboxLetsTheReplaysPlay) {
+    std::string said;
+    Shell("systemctl is-system-running", &said);
+    if (said.rfind("running", 0) != 0 && said.rfind("degraded", 0) != 0)
+        GTEST_SKIP() << "systemd does not run here (" << said.substr(0, said.find('\n'))
+                     << "): the sandboxed service could not be started";
+    const std::string name = "murko-test-" + std::to_string(getpid()), state = "/var/lib/" + name;
+    std::istringstream unit(ReadFile(MURKO_SOURCE_DIR "/dist/murko-server.service"));
+    std::string properties;
+    for (std::string line; std::getline(unit, line);)
+        if (line.find('=') != std::string::npos && line[0] != '#' && line.rfind("Exec", 0) &&
+            line.rfind("Restart", 0) && line.rfind("StateDirectory=", 0) &&
+            line.rfind("WantedBy", 0) && line.rfind("After", 0) && line.rfind("Wants", 0) &&
+            line.rfind("Description", 0) && line.rfind("Documentation", 0))
+            properties += " -p '" + line + "'";
+    const int port = PostgresServer::FreePort();
+    ASSERT_EQ(Shell("systemd-run --collect --unit=" + name + properties + " -p StateDirectory=" +
+                        name + " '" MURKO_SERVER_EXECUTABLE "' --config none --listen 127.0.0.1:" +
+                        std::to_string(port) + " --database sqlite:" + state +
+                        "/db --secret-file " + state + "/secret --pace-check off --workers 1",
+                    &said),
+              0)
+        << said;
+    struct Stop {
+        std::string unit;
+        ~Stop() { std::system(("systemctl stop " + unit).c_str()); }
+    } stop{name};
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_TRUE(WaitUntil([&] {
+        auto health = client.Get("/healthz");
+        return health && health->status == 200;
+    }));
+    auto run = client.Post("/api/runs?ticket=" + Mint(state + "/secret", 2, NowMs()), NamedRun(),
+                           "text/plain");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, 201) << run->body;
+}
