@@ -16,7 +16,7 @@ test=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   git file imagemagick xvfb valgrind console-setup-linux time
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian systemd
 )
 case "${1:-play}" in
   play) packages=("${play[@]}") ;;

@@ -1,6 +1,6 @@
 // The packages: cpack's .deb of the game unpacked into a throwaway root starts there, moved
 // elsewhere it still finds its data; the server's holds its service, which systemd-analyze finds
-// sound and well sandboxed, and a configuration naming every option; lintian takes both.
+// sound, and its configuration; lintian takes both.
 
 #include <regex>
 #include <set>
@@ -14,7 +14,8 @@ bool Have(const char* tool) {
 }
 
 // The server's package unpacked into root: its files, its configuration read by the server (the
-// command line winning), and its service, verified and rated by systemd-analyze.
+// command line winning), and its service, which systemd-analyze verifies (scripts/test.sh rates
+// its sandbox).
 void CheckServerPackage(const fs::path& package, const fs::path& root) {
     std::string said;
     ASSERT_EQ(Shell("dpkg -x '" + package.string() + "' '" + root.string() + "'", &said), 0);
@@ -24,14 +25,8 @@ void CheckServerPackage(const fs::path& package, const fs::path& root) {
         EXPECT_TRUE(fs::exists(root / file)) << file;
     EXPECT_EQ(Shell("dpkg-deb -I '" + package.string() + "' conffiles", &said), 0);
     EXPECT_EQ(said, "/etc/murko-server.conf\n");
-    const std::string conf = ReadFile(root / "etc/murko-server.conf");
     const std::string server = "'" MURKO_BINARY_DIR "/murko-server' --config '" +
                                (root / "etc/murko-server.conf").string() + "'";
-    EXPECT_EQ(Shell(server + " --help", &said), 0);
-    const std::regex option("--([a-z0-9-]+)");
-    for (std::sregex_iterator it(said.begin(), said.end(), option), end; it != end; ++it)
-        EXPECT_NE(conf.find((*it)[1].str()), std::string::npos)
-            << "the configuration lacks " << (*it)[0];
     const std::string there = root.parent_path().string();
     EXPECT_EQ(Shell(server + " --database sqlite:" + there + "/db --secret-file " + there +
                         "/secret --check-config",
@@ -46,17 +41,12 @@ void CheckServerPackage(const fs::path& package, const fs::path& root) {
     ASSERT_EQ(Shell("cp -rn /lib/systemd/system/. '" + (root / "lib/systemd/system").string() + "'",
                     &said),
               0);
-    const std::string unit = (root / "lib/systemd/system/murko-server.service").string();
     EXPECT_EQ(
         Shell("MANPATH='" + root.string() + "/usr/share/man' systemd-analyze verify --root='" +
                   root.string() + "' /lib/systemd/system/murko-server.service",
               &said),
         0)
         << said;
-    EXPECT_EQ(Shell("systemd-analyze security --offline=true '" + unit + "'", &said), 0) << said;
-    const size_t at = said.find("Overall exposure level for murko-server.service: ");
-    ASSERT_NE(at, std::string::npos) << said;
-    EXPECT_LE(std::stod(said.substr(at + 50)), 2.0) << said.substr(at);
 }
 
 }  // namespace

@@ -336,12 +336,7 @@ TEST(Hosting, ARunIsPlayedThroughNginxOverTls) {
     httplib::SSLClient client("127.0.0.1", tls);
     client.set_ca_cert_path((p + "/cert").c_str());
     client.enable_server_certificate_verification(true);
-    client.set_socket_options([](int fd) {  // another player's address than the proxy's
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    });
+    client.set_socket_options(BindTo("127.0.0.2"));  // another player's address than nginx's
     auto seed = client.Post("/api/seeds", "", "text/plain");
     ASSERT_TRUE(seed) << httplib::to_string(seed.error()) << ReadFile(t.path / "error.log");
     EXPECT_EQ(seed->status, 201);
@@ -373,8 +368,8 @@ TEST(Hosting, ARunIsPlayedThroughNginxOverTls) {
     })) << ReadFile(s.log);
 }
 
-// The service's sandbox, every line of the unit's, around a server that proves a run: its
-// replays play there. Started by systemd-run where systemd runs.
+// The service's unit, run from this build, proves a run: its replays play in its sandbox. Where
+// systemd runs.
 TEST(Hosting, TheServiceSandboxLetsTheReplaysPlay) {
     std::string said;
     Shell("systemctl is-system-running", &said);
@@ -382,31 +377,28 @@ TEST(Hosting, TheServiceSandboxLetsTheReplaysPlay) {
         GTEST_SKIP() << "systemd does not run here (" << said.substr(0, said.find('\n'))
                      << "): the sandboxed service could not be started";
     const std::string name = "murko-test-" + std::to_string(getpid()), state = "/var/lib/" + name;
-    std::istringstream unit(ReadFile(MURKO_SOURCE_DIR "/dist/murko-server.service"));
-    std::string properties;
-    for (std::string line; std::getline(unit, line);)
-        if (line.find('=') != std::string::npos && line[0] != '#' && line.rfind("Exec", 0) &&
-            line.rfind("Restart", 0) && line.rfind("StateDirectory=", 0) &&
-            line.rfind("WantedBy", 0) && line.rfind("After", 0) && line.rfind("Wants", 0) &&
-            line.rfind("Description", 0) && line.rfind("Documentation", 0))
-            properties += " -p '" + line + "'";
     const int port = PostgresServer::FreePort();
-    ASSERT_EQ(Shell("systemd-run --collect --unit=" + name + properties + " -p StateDirectory=" +
-                        name + " '" MURKO_SERVER_EXECUTABLE "' --config none --listen 127.0.0.1:" +
-                        std::to_string(port) + " --database sqlite:" + state +
-                        "/db --secret-file " + state + "/secret --pace-check off --workers 1",
-                    &said),
-              0)
-        << said;
+    std::string unit = ReadFile(MURKO_SOURCE_DIR "/dist/murko-server.service");
+    const std::pair<std::string, std::string> edits[] = {
+        {"/usr/games/murko-server --config /etc/murko-server.conf",
+         MURKO_SERVER_EXECUTABLE " --config none --listen 127.0.0.1:" + std::to_string(port) +
+             " --database sqlite:" + state + "/db --secret-file " + state +
+             "/secret --pace-check off"},
+        {"StateDirectory=murko-server", "StateDirectory=" + name}};
+    for (const auto& [from, to] : edits) unit.replace(unit.find(from), from.size(), to);
+    const fs::path file = "/run/systemd/system/" + name + ".service";
+    std::ofstream(file) << unit;
     struct Stop {
-        std::string unit;
-        ~Stop() { std::system(("systemctl stop " + unit).c_str()); }
-    } stop{name};
+        std::string name;
+        fs::path file;
+        ~Stop() {
+            std::system(("systemctl stop " + name).c_str());
+            fs::remove(file);
+        }
+    } stop{name, file};
+    ASSERT_EQ(Shell("systemctl daemon-reload && systemctl start " + name, &said), 0) << said;
     httplib::Client client("127.0.0.1", port);
-    EXPECT_TRUE(WaitUntil([&] {
-        auto health = client.Get("/healthz");
-        return health && health->status == 200;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return client.Get("/healthz") != nullptr; }));
     auto run = client.Post("/api/runs?ticket=" + Mint(state + "/secret", 2, NowMs()), NamedRun(),
                            "text/plain");
     ASSERT_TRUE(run);

@@ -45,6 +45,16 @@ inline std::string TwoNamesRun() {
     return text;
 }
 
+// What makes a client's sockets come from another address of the loopback (another player's).
+inline std::function<void(int)> BindTo(const std::string& from) {
+    return [from](int fd) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    };
+}
+
 // A murko-server on 127.0.0.1 and a free port, its stderr in FOLDER/NAME.log, its replays in
 // FOLDER; stopped with the object unless stopped before.
 struct ServerProcess {
@@ -105,13 +115,7 @@ struct ServerProcess {
     httplib::Client Client(const std::string& from = "") const {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(120);
-        if (!from.empty())
-            client.set_socket_options([from](int fd) {
-                sockaddr_in address = {};
-                address.sin_family = AF_INET;
-                inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            });
+        if (!from.empty()) client.set_socket_options(BindTo(from));
         return client;
     }
 };
