@@ -205,7 +205,10 @@ int ParseServerOptions(int argc, char** argv, ServerOptions* options) {
     }
     int code = ReadNamedConfig(argc, argv, options);
     if (code >= 0) return code;
+    bool proxiesNamed = false;        // the command line's proxies replace the file's
     for (int i = 1; i < argc; i++) {  // every option but these flags takes a value
+        if (!proxiesNamed && !strncmp(argv[i], "--trust", 7)) options->trustedProxies.clear();
+        proxiesNamed = proxiesNamed || !strncmp(argv[i], "--trust", 7);
         if (!strcmp(argv[i], "--metrics") || !strcmp(argv[i], "--check-config")) {
             *(argv[i][2] == 'm' ? &options->metrics : &options->checkConfig) = true;
             continue;
