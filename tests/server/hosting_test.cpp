@@ -195,11 +195,11 @@ TEST(Hosting, ABackupTakenWhileRunsComeInRestoresByteForByte) {
             ServerProcess r(t.path, table.Args(url) + args, "", "r-" + file);
             std::vector<std::string> targets = {"/api/scores", "/api/scores?daily=" + today, "/",
                                                 "/?daily=" + today};
-            for (const std::string& day : {std::string(), "?daily=" + today})
-                for (const Json& row : Json::parse(Get(r, "/api/scores" + day).substr(4))["scores"])
-                    targets.push_back("/api/runs/" + row["id"].get<std::string>());
             const Json scores = Json::parse(Get(r, "/api/scores").substr(4));
             const Json daily = Json::parse(Get(r, "/api/scores?daily=" + today).substr(4));
+            for (const Json* table : {&scores, &daily})
+                for (const Json& row : (*table)["scores"])
+                    targets.push_back("/api/runs/" + row["id"].get<std::string>());
             const int total = scores["total"].get<int>() + daily["total"].get<int>();
             EXPECT_TRUE(total >= 3 && total <= 7) << file << ": " << total;
             for (size_t i = file == "during" ? 4 : 0; i < targets.size(); i++)
