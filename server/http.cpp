@@ -478,10 +478,11 @@ void Session::Tell(size_t bytes) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began_;
     const std::string& client = asked_.api.peer.empty() ? peer_ : asked_.api.peer;
     const std::string& path = asked_.api.path;
-    fprintf(stderr, "murko-server: %s %s %s %s %d %zu %.1fms\n", TimeText(NowMs()).c_str(),
-            client.c_str(), asked_.api.method.empty() ? "-" : asked_.api.method.c_str(),
-            path.empty() ? "-" : path.substr(0, PathLoggedMax).c_str(), answer_->status, bytes,
-            took.count() * 1000);
+    if (server_.options.logRequests)
+        fprintf(stderr, "murko-server: %s %s %s %s %d %zu %.1fms\n", TimeText(NowMs()).c_str(),
+                client.c_str(), asked_.api.method.empty() ? "-" : asked_.api.method.c_str(),
+                path.empty() ? "-" : path.substr(0, PathLoggedMax).c_str(), answer_->status, bytes,
+                took.count() * 1000);
     ServerMetrics().Answered(path, asked_.api.method, answer_->status, took.count());
 }
 

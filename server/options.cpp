@@ -28,6 +28,7 @@ static const char Usage[] =
     "                        last address); again for more (--trust-proxy on: this machine's)\n"
     "  --seeds-per-minute N  seeds one client may ask a minute (default 60; 0: no limit)\n"
     "  --runs-per-minute N   runs one client may send a minute (default 20; 0: no limit)\n"
+    "  --log-requests on|off  a line a request on stderr (default on; proofs are told anyway)\n"
     "  --metrics             answer GET /metrics (Prometheus) on the main address\n"
     "  --metrics-listen HOST:PORT  ... or on an address of its own\n"
     "  --config FILE         read options from FILE first, one \"name = value\" a line\n"
@@ -102,8 +103,10 @@ static bool TakeSwitch(const char* option, const char* value, ServerOptions* o, 
     const struct {
         const char* name;
         bool* flag;
-    } switches[] = {
-        {"--pace-check", &o->paceCheck}, {"--trust-proxy", &trust}, {"--metrics", &o->metrics}};
+    } switches[] = {{"--pace-check", &o->paceCheck},
+                    {"--trust-proxy", &trust},
+                    {"--metrics", &o->metrics},
+                    {"--log-requests", &o->logRequests}};
     for (const auto& item : switches) {
         if (strcmp(option, item.name)) continue;
         if (strcmp(value, "on") && strcmp(value, "off")) {

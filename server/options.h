@@ -21,6 +21,7 @@ struct ServerOptions {
     std::vector<std::string> trustedProxies;  // --trusted-proxy ADDRESS: its X-Forwarded-For
     int seedsPerMinute = 60;         // --seeds-per-minute N: one client's seeds (0: no limit)
     int runsPerMinute = 20;          // --runs-per-minute N: one client's runs sent (0: no limit)
+    bool logRequests = true;         // --log-requests on|off: a line a request on stderr
     bool metrics = false;            // --metrics: GET /metrics on the main address
     std::string metricsHost;         // --metrics-listen HOST:PORT: ... or on its own ("": none)
     int metricsPort = 0;             // ... its port
