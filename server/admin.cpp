@@ -111,9 +111,7 @@ static int RestoreFrom(const ServerOptions& o, const std::string& file) {
     return 0;
 }
 
-// Gives the SQLite files that root made (run by a host as root) to the owner of their folder, the
-// service's user, who could not open them otherwise.
-static void GiveToService(const std::string& database) {
+void GiveToService(const std::string& database) {
     const std::string file = SqliteFile(database);
     struct stat folder;
     const size_t slash = file.rfind('/');

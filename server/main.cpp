@@ -112,16 +112,18 @@ static std::string WorkFolder() {
     return folder;
 }
 
-// What --check-config says: what the server would do, the database's password left out.
-static void SayConfig(const ServerOptions& o, const VerifierSetup& setup) {
+// What --check-config says: what the server would do, the database's password left out; table
+// and secret say what became of them.
+static void SayConfig(const ServerOptions& o, const std::string& dataFolder,
+                      const std::string& table, const std::string& secret) {
     std::string database = o.database;
     const size_t at = database.find('@'), colon = database.find(':', database.find("//") + 2);
     if (at != database.npos && colon < at) database.replace(colon, at - colon, ":...");
     std::string proxies;
     for (const std::string& proxy : o.trustedProxies) proxies += " " + proxy;
-    printf("listen: %s:%d\ndatabase: %s (opened)\nsecret: %s (read)\ngame data: %s\n",
-           o.host.c_str(), o.port, database.c_str(), o.secretFile.c_str(),
-           setup.dataFolder.c_str());
+    printf("listen: %s:%d\ndatabase: %s (%s)\nsecret: %s (%s)\ngame data: %s\n", o.host.c_str(),
+           o.port, database.c_str(), table.c_str(), o.secretFile.c_str(), secret.c_str(),
+           dataFolder.c_str());
     printf("site: %s\nreplays: %d at once, %d waiting\nper client a minute: %d seeds, %d runs\n",
            o.site.empty() ? "(none)" : o.site.c_str(), o.workers, o.queue, o.seedsPerMinute,
            o.runsPerMinute);
@@ -131,11 +133,39 @@ static void SayConfig(const ServerOptions& o, const VerifierSetup& setup) {
                                   : "off");
 }
 
+// --check-config: reads the secret and opens the database (bringing its schema up to date) as a
+// start would, but makes neither: one that is missing is made by the first start, as the
+// service's user.
+static int CheckConfig(const ServerOptions& o) {
+    TicketKeys keys;
+    std::string error;
+    std::error_code missing;
+    const bool secret = fs::exists(o.secretFile, missing);
+    const std::string file = SqliteFile(o.database);
+    const bool table = file.empty() || fs::exists(file, missing);
+    std::unique_ptr<Store> store = table ? OpenStore(o.database, &error) : nullptr;
+    if ((secret && !LoadSecret(o.secretFile, &keys, &error)) || (table && !store)) {
+        fprintf(stderr, "murko-server: %s\n", error.c_str());
+        return 1;
+    }
+    store.reset();
+    GiveToService(o.database);
+    const std::string data = GameDataFolder();
+    if (data.empty()) {
+        fprintf(stderr, "murko-server: the game's data (Graph/, Sound/) is missing\n");
+        return 1;
+    }
+    const char* made = "missing: the first start makes it";
+    SayConfig(o, data, table ? "opened" : made, secret ? "read" : made);
+    return 0;
+}
+
 static int Serve(ServerOptions& options) {
     TicketKeys keys;
     std::string error;
     if (!FillDefaults(&options)) return 1;
     if (!options.admin.empty()) return RunAdmin(options);
+    if (options.checkConfig) return CheckConfig(options);
     if (!LoadSecret(options.secretFile, &keys, &error)) {
         fprintf(stderr, "murko-server: %s\n", error.c_str());
         return 1;
@@ -145,7 +175,7 @@ static int Serve(ServerOptions& options) {
         printf("%s\n", SignTicket(keys, ticket).c_str());
         return 0;
     }
-    if (!options.checkConfig && !LockTable(options.database, false)) {
+    if (!LockTable(options.database, false)) {
         fprintf(stderr, "murko-server: %s is being restored (admin restore-from)\n",
                 options.database.c_str());
         return 1;
@@ -162,12 +192,6 @@ static int Serve(ServerOptions& options) {
                 setup.dataFolder.empty() ? "the game's data (Graph/, Sound/) is missing"
                                          : "cannot make a folder for the replays");
         return 1;
-    }
-    if (options.checkConfig) {
-        SayConfig(options, setup);
-        std::error_code ignored;
-        fs::remove_all(setup.workFolder, ignored);
-        return 0;
     }
     Verifier verifier(setup);
     ClientLimits limits(options.seedsPerMinute, options.runsPerMinute);
