@@ -46,8 +46,12 @@ static const char Usage[] =
     "  admin backup FILE                    a consistent copy of a SQLite table\n"
     "  admin restore-from FILE              put a copy back (no server running)\n";
 
+static std::string ReadingAt;  // "FILE:LINE: " while the configuration file is read, else ""
+
+// A usage error: told (where in the configuration file, or with the usage), exit code 2.
 static int Fail(const char* what, const std::string& value) {
-    fprintf(stderr, "murko-server: %s%s\n%s", what, value.c_str(), Usage);
+    fprintf(stderr, "murko-server: %s%s%s\n%s", ReadingAt.c_str(), what, value.c_str(),
+            ReadingAt.empty() ? Usage : "");
     return 2;
 }
 
@@ -173,14 +177,13 @@ static int ReadConfig(const std::string& file, bool mustExist, ServerOptions* op
         };
         const std::string name = trim(line.substr(0, equals));
         if (name.empty() && equals == line.npos) continue;
-        const std::string where = file + ":" + std::to_string(number) + ": ";
-        if (equals == line.npos || name.empty() || name == "config")
-            return Fail(("in " + where + "expected name = value: ").c_str(), line);
-        const std::string value = trim(line.substr(equals + 1));
-        if (TakeValue(("--" + name).c_str(), value.c_str(), options) >= 0) {
-            fprintf(stderr, "murko-server: in %s\n", where.c_str());
-            return 2;
-        }
+        ReadingAt = file + ":" + std::to_string(number) + ": ";
+        const int code =
+            equals == line.npos || name.empty() || name == "config"
+                ? Fail("expected name = value: ", line)
+                : TakeValue(("--" + name).c_str(), trim(line.substr(equals + 1)).c_str(), options);
+        ReadingAt.clear();
+        if (code >= 0) return code;
     }
     return -1;
 }
