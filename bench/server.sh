@@ -45,7 +45,7 @@ trap cleanup EXIT
 # start_server WORKERS: murko-server on a free port of 127.0.0.1 ($port), its table in $work/db.
 start_server() {
   TMPDIR="$work" "$build/murko-server" --listen 127.0.0.1:0 --database "sqlite:$work/db" \
-    --secret-file "$work/secret" --workers "$1" --queue "$((4 * $1))" --pace-check off 2>"$work/server.log" &
+    --secret-file "$work/secret" --workers "$1" --queue "$((4 * $1))" --pace-check off --log-requests off 2>"$work/server.log" &
   server=$!
   for _ in $(seq 100); do grep -q 'listening on' "$work/server.log" && break; sleep 0.1; done
   port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/|\1|p' "$work/server.log")

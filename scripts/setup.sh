@@ -9,13 +9,14 @@ play=(build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev lib
   libcurl4-openssl-dev nlohmann-json3-dev)
 # The world table's server (murko-server) builds with these; its tests start a PostgreSQL of their
 # own and talk to it with cpp-httplib's client, and its benchmark loads it with wrk beside nginx.
+# promtool (prometheus) checks its metrics.
 server=(libboost-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libsodium-dev)
 test=(
-  "${server[@]}" libcpp-httplib-dev postgresql-15 wrk nginx-light
+  "${server[@]}" libcpp-httplib-dev postgresql-15 wrk nginx-light prometheus
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   git file imagemagick xvfb valgrind console-setup-linux time
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian systemd
 )
 case "${1:-play}" in
   play) packages=("${play[@]}") ;;

@@ -35,6 +35,16 @@ if [ -z "${1:-}" ]; then
       grep -q -- "$option" <<<"$manual" || { echo "$program.6 lacks $option" >&2; exit 1; }
     done
   done
+  # The server's configuration file names every option too, and its service's sandbox is rated
+  # an exposure of 2.0 or lower (the install test has systemd-analyze verify the unit).
+  conf=$(cat dist/murko-server.conf)
+  for option in $("$dir/murko-server" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
+    grep -q -- "${option#--}" <<<"$conf" || { echo "murko-server.conf lacks $option" >&2; exit 1; }
+  done
+  rating=$(systemd-analyze security --offline=true dist/murko-server.service)
+  exposure=$(sed -n 's/.*Overall exposure level for murko-server.service: \([0-9.]*\).*/\1/p' <<<"$rating")
+  awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+    { echo "murko-server.service: exposure ${exposure:-unknown}, above 2.0" >&2; exit 1; }
 fi
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)"

@@ -129,26 +129,27 @@ std::shared_ptr<const WireAnswer> AnswerCache::Find(const std::string& key, int3
     auto at = byKey_.find(key);
     if (at == byKey_.end()) return nullptr;
     const Kept& kept = *at->second;
-    bool fresh =
-        kept.generation == KeptForGood || (kept.generation == generation_ && kept.day == day);
+    bool fresh = kept.stamp.moderation == now_.moderation &&
+                 (kept.lasting || (kept.stamp.runs == now_.runs && kept.day == day));
     if (!fresh) return nullptr;
     order_.splice(order_.begin(), order_, at->second);
     return kept.answer;
 }
 
-void AnswerCache::Keep(const std::string& key, uint64_t generation, int32_t day,
+void AnswerCache::Keep(const std::string& key, CacheStamp stamp, bool lasting, int32_t day,
                        std::shared_ptr<const WireAnswer> answer) {
     const size_t weight = Weight(key, *answer);
     if (weight > CacheAnswerBytesMax) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (generation != KeptForGood && generation != generation_) return;  // stale already
+    if (stamp.moderation != now_.moderation || (!lasting && stamp.runs != now_.runs))
+        return;  // stale already
     auto at = byKey_.find(key);
     if (at != byKey_.end()) {
         bytes_ -= Weight(key, *at->second->answer);
         order_.erase(at->second);
         byKey_.erase(at);
     }
-    order_.push_front({key, generation, day, std::move(answer)});
+    order_.push_front({key, stamp, lasting, day, std::move(answer)});
     byKey_[key] = order_.begin();
     bytes_ += weight;
     DropPast(CacheBytesMax);
@@ -163,14 +164,15 @@ void AnswerCache::DropPast(size_t bytes) {
     }
 }
 
-uint64_t AnswerCache::Generation() {
+CacheStamp AnswerCache::Stamp() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return generation_;
+    return now_;
 }
 
-void AnswerCache::Changed() {
+void AnswerCache::Changed(bool moderated) {
     std::lock_guard<std::mutex> lock(mutex_);
-    generation_++;
+    now_.runs++;
+    if (moderated) now_.moderation++;
 }
 
 size_t AnswerCache::Bytes() {

@@ -15,7 +15,12 @@
 constexpr size_t GzipBytesMin = 512;             // smaller answers go out as they are
 constexpr size_t CacheBytesMax = 64 << 20;       // what the kept answers may hold in all
 constexpr size_t CacheAnswerBytesMax = 4 << 20;  // a larger answer is made each time
-constexpr uint64_t KeptForGood = UINT64_MAX;  // the generation of an answer that never goes stale
+
+// The changes of the table an answer was made after (read before making it).
+struct CacheStamp {
+    uint64_t runs = 0;        // runs stored, and moderation
+    uint64_t moderation = 0;  // runs removed or restored, names hidden
+};
 
 // One form of an answer (plain or gzip-compressed): what is sent, written out.
 struct WireForm {
@@ -44,23 +49,25 @@ bool TakesGzip(std::string_view acceptEncoding);
 std::string Gzip(std::string_view data);
 
 // The kept answers, the least used dropped first past CacheBytesMax. Answers made before the last
-// Changed() or on another day are not given out again. Safe from many threads.
+// Changed() or on another day are not given out again, save lasting ones (a run's recording),
+// which only moderation makes stale. Safe from many threads.
 class AnswerCache {
 public:
     // The answer kept for key made on day, or null.
     std::shared_ptr<const WireAnswer> Find(const std::string& key, int32_t day);
-    // Keeps answer for key, made from what the store held at generation (read before making it),
-    // or KeptForGood.
-    void Keep(const std::string& key, uint64_t generation, int32_t day,
+    // Keeps answer for key, made from what the store held at stamp.
+    void Keep(const std::string& key, CacheStamp stamp, bool lasting, int32_t day,
               std::shared_ptr<const WireAnswer> answer);
-    uint64_t Generation();  // how many times the table changed
-    void Changed();         // a run was stored: every kept table is stale
-    size_t Bytes();         // what the kept answers hold now
+    CacheStamp Stamp();  // how many times the table changed
+    // A run was stored (every kept table is stale), or moderated (every kept answer is).
+    void Changed(bool moderated = false);
+    size_t Bytes();  // what the kept answers hold now
 
 private:
     struct Kept {
         std::string key;                           // its key
-        uint64_t generation = 0;                   // made from this generation of the table
+        CacheStamp stamp;                          // made from this state of the table
+        bool lasting = false;                      // only moderation makes it stale
         int32_t day = 0;                           // on this day
         std::shared_ptr<const WireAnswer> answer;  // the answer
     };
@@ -68,6 +75,6 @@ private:
     std::mutex mutex_;                                                  // guards the rest
     std::list<Kept> order_;                                             // most recent first
     std::unordered_map<std::string, std::list<Kept>::iterator> byKey_;  // where each is
-    uint64_t generation_ = 0;                                           // table changes seen
+    CacheStamp now_;                                                    // table changes seen
     size_t bytes_ = 0;                                                  // what order_ holds
 };

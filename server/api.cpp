@@ -3,11 +3,13 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
+#include "server/metrics.h"
 #include "server/page.h"
 
 using Json = nlohmann::json;
@@ -50,6 +52,7 @@ static ApiResponse Later(int status, const std::string& why, const char* seconds
 
 // A storage call that did not come to StoreOk.
 static ApiResponse StoreError(StoreStatus status) {
+    ServerMetrics().DatabaseFailed();
     if (status == StoreUnavailable)
         return Later(503, "the database is away for now; try again shortly", RetryDatabase);
     return Error(500, "the database failed; the server's log says how");
@@ -133,7 +136,33 @@ struct RecordingFacts {
     int rules = 1;           // its rules line
     bool resumed = false;    // it starts from a suspend file
     int64_t lastFrame = -1;  // the frame of its last event
+    std::string digest;      // its seed and input's (RunDigest)
 };
+
+// The BLAKE2b hash, in hex, of a run's seed, rules and input: the same for every recording of
+// the same run, whatever its ticket line, comments or table.
+static std::string RunDigest(const Script& script) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, RunDigestBytes);
+    auto add = [&](int64_t value) {
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&value),
+                                  sizeof value);
+    };
+    add(script.seed);
+    add(script.rules);
+    for (int i = 0; i < script.eventCount; i++) {
+        const ScriptEvent& e = script.events[i];
+        for (int64_t field : {int64_t(e.frame), int64_t(e.type), int64_t(e.button), int64_t(e.x),
+                              int64_t(e.y), int64_t(e.character)})
+            add(field);
+    }
+    unsigned char hash[RunDigestBytes];
+    crypto_generichash_final(&state, hash, sizeof hash);
+    std::string hex(2 * sizeof hash + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
+    hex.pop_back();
+    return hex;
+}
 
 static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::string* message) {
     auto script = std::make_unique<Script>();  // a few MB: on the heap, one for each request
@@ -143,7 +172,16 @@ static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::strin
     if (f) fclose(f);
     *message = f ? text : "cannot read the body";
     if (!ok) return false;
-    *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script)};
+    *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script),
+              RunDigest(*script)};
+    return true;
+}
+
+bool RecordingDigest(const std::string& body, std::string* digest) {
+    RecordingFacts facts;
+    std::string message;
+    if (!ReadFacts(body, &facts, &message)) return false;
+    *digest = facts.digest;
     return true;
 }
 
@@ -208,7 +246,9 @@ static Json EntryJson(const NewRun& run, const ScoreEntry& e, const Placing& pla
     return json;
 }
 
-static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse* use) {
+// Stores a proven run (its replay took replayMs, for client) and answers with its placings.
+static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse* use,
+                            int64_t replayMs, const std::string& client) {
     std::vector<Placing> placings;
     StoreStatus status = context.store->AddRun(run, &placings);
     if (status == StoreOk || status == StoreDuplicate) *use = TicketStored;
@@ -217,8 +257,9 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse*
     Json all = Json::array();
     for (size_t i = 0; i < run.entries.size(); i++)
         all.push_back(EntryJson(run, run.entries[i], placings[i]));
-    fprintf(stderr, "murko-server: run %s: %zu name(s) entered, the first with %d\n",
-            run.id.c_str(), run.entries.size(), run.entries[0].score);
+    fprintf(stderr, "murko-server: %s %s proof: run %s, %zu name(s), score %d, replay %lld ms\n",
+            TimeText(NowMs()).c_str(), client.c_str(), run.id.c_str(), run.entries.size(),
+            run.entries[0].score, static_cast<long long>(replayMs));
     return Answer(201, all.size() == 1 ? all[0] : all);
 }
 
@@ -229,20 +270,27 @@ static ApiResponse Redeem(const ServerContext& context, const ApiRequest& reques
                           std::string* why) {
     StoreStatus status = context.store->TicketUsed(mac, use, why);
     if (status != StoreOk) return StoreError(status);
-    if (*use != TicketUnused) return Spent(*use, *why);
     RecordingFacts facts;
-    std::string message;
-    if (!ReadFacts(request.body, &facts, &message))
-        return Error(400, "the body is no recording: " + message);
+    std::string message, removed;
+    const bool read = ReadFacts(request.body, &facts, &message);
+    status = read ? context.store->RemovedDigest(facts.digest, &removed) : StoreOk;
+    if (status != StoreOk) return StoreError(status);
+    if (!removed.empty()) return Error(403, "the run was taken off the table: " + removed);
+    if (*use != TicketUnused) return Spent(*use, *why);
+    if (!read) return Error(400, "the body is no recording: " + message);
     ApiResponse problem = RecordingProblem(context, facts, ticket, request.nowMs);
     if (problem.status) return problem;
+    const auto started = std::chrono::steady_clock::now();
     ReplayResult result = context.verifier->Replay(request.body, FramesToSee(facts.lastFrame));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (result.outcome != ReplayBusy && result.outcome != ReplayStopping)
+        ServerMetrics().Replayed(took.count());
     if (result.outcome == ReplayDone && !result.entries.empty())
         return StoreRun(
             context,
             {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
              ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body, result.entries},
-            use);
+            use, int64_t(took.count() * 1000), request.peer);
     *why = Refusal(result);
     if (why->empty()) return ReplayError(result);  // no verdict: the ticket stays good
     *use = TicketRefused;
@@ -273,13 +321,14 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
 }
 
 static ApiResponse RunRecording(const ServerContext& context, const std::string& id) {
-    std::string text;
+    std::string text, removed;
     bool wellFormed =
         id.size() == RunIdDigits && id.find_first_not_of("0123456789abcdef") == id.npos;
-    StoreStatus status = wellFormed ? context.store->Recording(id, &text) : StoreNotFound;
+    StoreStatus status = wellFormed ? context.store->Recording(id, &text, &removed) : StoreNotFound;
     if (status == StoreNotFound)
         return Error(404, "no run has the id \"" + id.substr(0, 40) + "\"");
     if (status != StoreOk) return StoreError(status);
+    if (!removed.empty()) return Error(410, "the run was taken off the table: " + removed);
     ApiResponse response = {200, "text/plain; charset=utf-8", text, {}};
     response.headers.emplace_back("Cache-Control", "public, max-age=86400, immutable");
     return response;
@@ -347,6 +396,7 @@ static ApiResponse TablePageAnswer(const ServerContext& context, const ApiReques
 
 static ApiResponse Health(const ServerContext& context) {
     StoreStatus status = context.store->Ping();
+    if (status != StoreOk) ServerMetrics().DatabaseFailed();
     if (status != StoreOk)
         return {
             503, "text/plain; charset=utf-8", "database away\n", {{"Retry-After", RetryDatabase}}};
@@ -362,12 +412,35 @@ static const char* MethodsOf(const std::string& path) {
     return "GET, HEAD, OPTIONS";
 }
 
+// The client's requests of kind past its limit: 429 with Retry-After; status 0 when within.
+static ApiResponse Limited(const ServerContext& context, const ApiRequest& request,
+                           LimitKind kind) {
+    const int wait = context.limits ? context.limits->Take(kind, request.peer, request.nowMs) : 0;
+    if (wait == 0) return {0, "", "", {}};
+    const std::string what = kind == LimitSeeds ? " seeds" : " runs";
+    return Later(429,
+                 "this address may ask " + std::to_string(context.limits->PerMinute(kind)) + what +
+                     " a minute; try again in " + std::to_string(wait) + " s",
+                 std::to_string(wait).c_str());
+}
+
 static ApiResponse Route(ServerContext& context, const ApiRequest& request) {
     const std::string& path = request.path;
     bool get = request.method == "GET" || request.method == "HEAD";
     bool post = request.method == "POST";
+    const bool seed = (path == "/api/seeds" && post) || (path == "/api/daily" && get);
+    const bool run = path == "/api/runs" && post;
+    if (seed || run) {
+        ApiResponse limited = Limited(context, request, seed ? LimitSeeds : LimitRuns);
+        if (run && limited.status) ServerMetrics().RunAnswered(limited.status);
+        if (limited.status) return limited;
+    }
     if (path == "/api/seeds" && post) return IssueSeed(context, request);
-    if (path == "/api/runs" && post) return SubmitRun(context, request);
+    if (run) {
+        ApiResponse response = SubmitRun(context, request);
+        ServerMetrics().RunAnswered(response.status);
+        return response;
+    }
     if (path == "/api/daily" && get) return IssueDaily(context, request);
     if (path == "/api/scores" && get) return Scores(context, request);
     if (path.rfind("/api/runs/", 0) == 0 && get) return RunRecording(context, path.substr(10));

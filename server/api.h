@@ -10,6 +10,7 @@
 
 #include "app/frame_timer.h"
 #include "app/script.h"
+#include "server/limits.h"
 #include "server/store.h"
 #include "server/ticket.h"
 #include "server/verifier.h"
@@ -21,14 +22,16 @@ constexpr int64_t ClockSlackMs = 60000;                 // how far servers' cloc
 constexpr int64_t PageRows = 100;         // scores a page or an API call gives by default
 constexpr int64_t ScoresLimitMax = 1000;  // ... and at most
 constexpr char TableCacheControl[] = "public, max-age=5";  // a table may be a few seconds old
+constexpr size_t RunDigestBytes = 32;  // of a run's digest, which a removed run is known by
 
 // What every request may use.
 struct ServerContext {
-    Store* store = nullptr;        // the table
-    Verifier* verifier = nullptr;  // plays the runs
-    TicketKeys keys = {};          // signs the tickets
-    bool paceCheck = true;         // a run may not come in sooner than it could have been played
-    bool site = false;             // the web edition is served under /play/
+    Store* store = nullptr;          // the table
+    Verifier* verifier = nullptr;    // plays the runs
+    TicketKeys keys = {};            // signs the tickets
+    bool paceCheck = true;           // a run may not come in sooner than it could have been played
+    bool site = false;               // the web edition is served under /play/
+    ClientLimits* limits = nullptr;  // what one client may ask a minute (null: no limit)
 };
 
 // A request, as the HTTP library parsed it.
@@ -50,6 +53,9 @@ struct ApiResponse {
 };
 
 ApiResponse HandleRequest(ServerContext& context, const ApiRequest& request);
+
+// The digest of a recording's run (its seed, rules and input); false when it is no recording.
+bool RecordingDigest(const std::string& body, std::string* digest);
 
 // The checks of a ticket's text at nowMs: "" when it may be redeemed, else the answer.
 ApiResponse TicketProblem(const ServerContext& context, const std::string& text, int64_t nowMs,

@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "server/metrics.h"
 #include "server/site.h"
 
 namespace beast = boost::beast;
@@ -30,6 +31,7 @@ using Answer = std::shared_ptr<const WireAnswer>;
 constexpr size_t DrainBytesMax = 256 << 10;  // what is read of a refused request before closing
 constexpr int DrainMs = 1000;                // ... and for how long at most
 constexpr size_t DrainChunk = 4096;          // ... and how much at a time
+constexpr size_t PathLoggedMax = 200;        // a logged path is cut after this
 
 // --- Targets ---
 
@@ -133,13 +135,24 @@ static Answer HeaderProblem(const http::request<http::string_body>& request) {
     return nullptr;
 }
 
-// The client's address: its connection's, or behind a trusted proxy on this machine the last
-// address of X-Forwarded-For (the one the proxy added).
+// Whether a connection from address comes from a proxy named by --trusted-proxy.
+static bool Trusted(const net::ip::address& address, const std::vector<std::string>& proxies) {
+    for (const std::string& proxy : proxies) {
+        beast::error_code error;
+        const auto named = net::ip::make_address(proxy, error);
+        if (proxy == LoopbackProxies ? address.is_loopback() : !error && named == address)
+            return true;
+    }
+    return false;
+}
+
+// The client's address: its connection's, or behind a trusted proxy the last address of
+// X-Forwarded-For (the one the proxy added).
 static std::string ClientAddress(const http::request<http::string_body>& request,
-                                 const std::string& peer, bool trustProxy) {
+                                 const std::string& peer, const std::vector<std::string>& proxies) {
     beast::error_code error;
     const auto connection = net::ip::make_address(peer, error);
-    if (!trustProxy || error || !connection.is_loopback()) return peer;
+    if (error || !Trusted(connection, proxies)) return peer;
     std::string_view forwarded = View(request["X-Forwarded-For"]);
     std::string_view last = forwarded.substr(forwarded.rfind(',') + 1);
     while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
@@ -150,8 +163,8 @@ static std::string ClientAddress(const http::request<http::string_body>& request
 
 // The request read whole, as the routes take it; an answer when it cannot be taken.
 static Answer Understand(http::request<http::string_body>&& request, const std::string& peer,
-                         bool trustProxy, int64_t nowMs, Asked* asked) {
-    const std::string client = ClientAddress(request, peer, trustProxy);
+                         const std::vector<std::string>& proxies, int64_t nowMs, Asked* asked) {
+    const std::string client = ClientAddress(request, peer, proxies);
     asked->target = std::string(View(request.target()));
     std::string method(View(request.method_string()));
     asked->api = {method, "", {}, std::move(request.body()), nowMs, client};
@@ -187,7 +200,7 @@ static Answer QuickAnswer(AnswerCache& cache, const std::string& site, const Ask
 // An answer the routes make (in a pool's thread), kept when it may be.
 static Answer SlowAnswer(ServerContext& context, AnswerCache& cache, const Asked& asked) {
     const bool keep = IsGet(asked) && Cacheable(asked.api.path);
-    const uint64_t generation = cache.Generation();
+    const CacheStamp stamp = cache.Stamp();
     ApiResponse response;
     try {
         response = HandleRequest(context, asked.api);
@@ -199,10 +212,10 @@ static Answer SlowAnswer(ServerContext& context, AnswerCache& cache, const Asked
     if (asked.api.method == "POST" && response.status == 201) cache.Changed();
     if (!keep) return MakeWireAnswer(response, false);
     Answer answer = MakeWireAnswer(response, true);
-    const bool lasting = response.status == 200 && asked.api.path.rfind("/api/runs/", 0) == 0;
-    if (response.status == 200 || response.status == 404)
-        cache.Keep(asked.target, lasting ? KeptForGood : generation, DayOf(asked.api.nowMs),
-                   answer);
+    const bool run = asked.api.path.rfind("/api/runs/", 0) == 0;
+    const bool lasting = run && (response.status == 200 || response.status == 410);
+    if (response.status == 200 || response.status == 404 || lasting)
+        cache.Keep(asked.target, stamp, lasting, DayOf(asked.api.nowMs), answer);
     return answer;
 }
 
@@ -260,7 +273,8 @@ std::string AnswerBytes(ServerContext& context, AnswerCache& cache, std::string_
     asked.close = true;
     Answer answer = error ? ReadProblem(error) : HeaderProblem(parser.get());
     if (error && !answer) answer = ErrorAnswer(400, "the request is malformed");
-    if (!answer) answer = Understand(parser.release(), "127.0.0.1", true, nowMs, &asked);
+    static const std::vector<std::string> local = {LoopbackProxies};
+    if (!answer) answer = Understand(parser.release(), "127.0.0.1", local, nowMs, &asked);
     if (!answer) answer = QuickAnswer(cache, site, asked);
     if (!answer) answer = SlowAnswer(context, cache, asked);
     Pieces pieces = Piece(*answer, asked, false);
@@ -275,7 +289,7 @@ struct Server;
 // HeaderTimeoutS, its body, answer, and wait again.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(Server& server, tcp::socket&& socket);
+    Session(Server& server, tcp::socket&& socket, bool metricsOnly);
     ~Session();
     void Start() { Wait(); }
 
@@ -288,19 +302,22 @@ private:
     void Written(beast::error_code error);
     void Refuse(Answer answer);
     void Drain();
-    Server& server_;                 // what it belongs to
-    beast::tcp_stream stream_;       // the connection, with its deadline
-    net::steady_timer idle_;         // ends a wait past KeepAliveS
-    beast::flat_buffer buffer_;      // what came and is not parsed yet
-    std::optional<Parser> parser_;   // the request being read
-    std::string peer_;               // the client's address
-    Asked asked_;                    // the request being answered
-    Answer answer_;                  // the answer being written
-    Pieces pieces_;                  // ... in its pieces
-    std::unique_ptr<char[]> drain_;  // where a closing request's bytes go
-    size_t drained_ = 0;             // ... how many went
-    bool readingBody_ = false;       // counted among the bodies being read
-    bool counted_ = false;           // counted among the requests being answered
+    void Tell(size_t bytes);
+    Server& server_;    // what it belongs to
+    bool metricsOnly_;  // came to --metrics-listen: /metrics alone is answered
+    std::chrono::steady_clock::time_point began_;  // when the request's header came
+    beast::tcp_stream stream_;                     // the connection, with its deadline
+    net::steady_timer idle_;                       // ends a wait past KeepAliveS
+    beast::flat_buffer buffer_;                    // what came and is not parsed yet
+    std::optional<Parser> parser_;                 // the request being read
+    std::string peer_;                             // the client's address
+    Asked asked_;                                  // the request being answered
+    Answer answer_;                                // the answer being written
+    Pieces pieces_;                                // ... in its pieces
+    std::unique_ptr<char[]> drain_;                // where a closing request's bytes go
+    size_t drained_ = 0;                           // ... how many went
+    bool readingBody_ = false;                     // counted among the bodies being read
+    bool counted_ = false;                         // counted among the requests being answered
 };
 
 struct Server {
@@ -317,8 +334,9 @@ struct Server {
     AnswerCache& cache = *keep;                                           // ... at hand
     net::io_context io;                                                   // the connections' events
     tcp::acceptor acceptor{io};                                           // the listening socket
-    net::steady_timer retry{io};  // accepting again after running out of descriptors
-    net::steady_timer watch{io};  // looks whether a stopping server may end
+    tcp::acceptor metricsAcceptor{io};  // --metrics-listen's socket (closed when none)
+    net::steady_timer retry{io};        // accepting again after running out of descriptors
+    net::steady_timer watch{io};        // looks whether a stopping server may end
     net::signal_set signals{io, SIGINT, SIGTERM};  // what stops it
     net::thread_pool reads{ReadThreads};           // answers the cache does not hold
     net::thread_pool runs;                         // runs being checked and replayed
@@ -328,13 +346,28 @@ struct Server {
           context(c),
           options(o),
           runs(size_t(o.workers + o.queue + RunSlack)) {}
-    void Accept();
+    void Accept(tcp::acceptor& on, bool metricsOnly);
     void StopOnSignal();
     void EndWhenAnswered(std::chrono::steady_clock::time_point deadline);
 };
 
-Session::Session(Server& server, tcp::socket&& socket)
-    : server_(server), stream_(std::move(socket)), idle_(stream_.get_executor()) {
+// The answer on a metrics address (or to /metrics with --metrics): the numbers, or 404.
+static Answer MetricsAnswer(Server& server, const Asked& asked) {
+    if (asked.api.path != "/metrics" || !IsGet(asked))
+        return ErrorAnswer(404, "only GET /metrics is answered here");
+    return MakeWireAnswer(
+        {200,
+         "text/plain; version=0.0.4; charset=utf-8",
+         ServerMetrics().Text(server.runsInFlight, server.context.verifier->Waiting()),
+         {{"Cache-Control", "no-store"}}},
+        false);
+}
+
+Session::Session(Server& server, tcp::socket&& socket, bool metricsOnly)
+    : server_(server),
+      metricsOnly_(metricsOnly),
+      stream_(std::move(socket)),
+      idle_(stream_.get_executor()) {
     beast::error_code error;
     auto endpoint = stream_.socket().remote_endpoint(error);
     peer_ = error ? "" : endpoint.address().to_string();
@@ -368,6 +401,7 @@ void Session::ReadHeader() {
     stream_.expires_after(std::chrono::seconds(HeaderTimeoutS));
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, size_t) {
+                                self->began_ = std::chrono::steady_clock::now();
                                 if (error) return self->Refuse(ReadProblem(error));
                                 self->counted_ = true;
                                 self->server_.answering++;
@@ -405,9 +439,11 @@ void Session::ReadBody() {
 
 void Session::Dispatch() {
     if (Answer problem =
-            Understand(parser_->release(), peer_, server_.options.trustProxy, NowMs(), &asked_))
+            Understand(parser_->release(), peer_, server_.options.trustedProxies, NowMs(), &asked_))
         return Refuse(problem);
     parser_.reset();
+    if (metricsOnly_ || (server_.options.metrics && asked_.api.path == "/metrics"))
+        return Reply(MetricsAnswer(server_, asked_));
     if (Answer quick = QuickAnswer(server_.cache, server_.options.site, asked_))
         return Reply(quick);
     const bool run = asked_.api.method == "POST" && asked_.api.path == "/api/runs";
@@ -437,7 +473,21 @@ void Session::Reply(Answer answer) {
         [self = shared_from_this()](beast::error_code error, size_t) { self->Written(error); });
 }
 
+// The request's line on stderr (no query: it may hold a ticket) and its count in the metrics.
+void Session::Tell(size_t bytes) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began_;
+    const std::string& client = asked_.api.peer.empty() ? peer_ : asked_.api.peer;
+    const std::string& path = asked_.api.path;
+    if (server_.options.logRequests)
+        fprintf(stderr, "murko-server: %s %s %s %s %d %zu %.1fms\n", TimeText(NowMs()).c_str(),
+                client.c_str(), asked_.api.method.empty() ? "-" : asked_.api.method.c_str(),
+                path.empty() ? "-" : path.substr(0, PathLoggedMax).c_str(), answer_->status, bytes,
+                took.count() * 1000);
+    ServerMetrics().Answered(path, asked_.api.method, answer_->status, took.count());
+}
+
 void Session::Written(beast::error_code error) {
+    if (answer_ && counted_) Tell(pieces_.body ? pieces_.body->size() : 0);
     if (counted_) server_.answering--;
     counted_ = false;
     answer_.reset();
@@ -487,23 +537,24 @@ static void TurnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
-void Server::Accept() {
-    acceptor.async_accept(
-        net::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
-            if (error == net::error::operation_aborted || !acceptor.is_open()) return;
-            if (error) {  // out of descriptors, most likely: wait for some to close
-                retry.expires_after(std::chrono::milliseconds(100));
-                retry.async_wait([this](beast::error_code) { Accept(); });
-                return;
-            }
-            fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
-            socket.set_option(tcp::no_delay(true), error);
-            if (connections >= connectionsMax)
-                TurnAway(socket);
-            else
-                std::make_shared<Session>(*this, std::move(socket))->Start();
-            Accept();
-        });
+void Server::Accept(tcp::acceptor& on, bool metricsOnly) {
+    on.async_accept(net::make_strand(io), [this, &on, metricsOnly](beast::error_code error,
+                                                                   tcp::socket socket) {
+        if (error == net::error::operation_aborted || !on.is_open()) return;
+        if (error) {  // out of descriptors, most likely: wait for some to close
+            retry.expires_after(std::chrono::milliseconds(100));
+            retry.async_wait(
+                [this, &on, metricsOnly](beast::error_code) { Accept(on, metricsOnly); });
+            return;
+        }
+        fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
+        socket.set_option(tcp::no_delay(true), error);
+        if (connections >= connectionsMax)
+            TurnAway(socket);
+        else
+            std::make_shared<Session>(*this, std::move(socket), metricsOnly)->Start();
+        Accept(on, metricsOnly);
+    });
 }
 
 // --- Starting and stopping ---
@@ -521,20 +572,27 @@ static int RaiseDescriptorLimit() {
     return std::max(16, int(usable) - DescriptorReserve);
 }
 
-static bool Listen(Server& server, int* port) {
+// Listens on host:port (port 0: any), said on stderr as what; false (told) when it cannot.
+static bool Listen(Server& server, tcp::acceptor& acceptor, const std::string& host, int port,
+                   const char* what) {
     beast::error_code error;
     tcp::resolver resolver(server.io);
-    auto found = resolver.resolve(server.options.host, std::to_string(server.options.port),
+    auto found = resolver.resolve(host, std::to_string(port),
                                   tcp::resolver::passive | tcp::resolver::numeric_service, error);
-    if (error || found.empty()) return false;
-    tcp::endpoint endpoint = *found.begin();
-    server.acceptor.open(endpoint.protocol(), error);
-    if (!error) server.acceptor.set_option(net::socket_base::reuse_address(true), error);
-    if (!error) server.acceptor.bind(endpoint, error);
-    if (!error) server.acceptor.listen(net::socket_base::max_listen_connections, error);
-    if (error) return false;
-    fcntl(server.acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
-    *port = server.acceptor.local_endpoint().port();
+    if (error || found.empty()) error = net::error::host_not_found;
+    const tcp::endpoint endpoint = error ? tcp::endpoint() : *found.begin();
+    if (!error) acceptor.open(endpoint.protocol(), error);
+    if (!error) acceptor.set_option(net::socket_base::reuse_address(true), error);
+    if (!error) acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(net::socket_base::max_listen_connections, error);
+    if (error) {
+        fprintf(stderr, "murko-server: cannot listen on %s:%d\n", host.c_str(), port);
+        return false;
+    }
+    fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
+    const bool v6 = host.find(':') != std::string::npos;
+    fprintf(stderr, "murko-server: %s on http://%s%s%s:%d/\n", what, v6 ? "[" : "", host.c_str(),
+            v6 ? "]" : "", acceptor.local_endpoint().port());
     return true;
 }
 
@@ -547,6 +605,7 @@ void Server::StopOnSignal() {
         stopping = true;
         beast::error_code ignored;
         acceptor.close(ignored);
+        metricsAcceptor.close(ignored);
         context.verifier->Stop(ShutdownGraceMs);
         EndWhenAnswered(std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(ShutdownMaxMs));
@@ -562,19 +621,16 @@ void Server::EndWhenAnswered(std::chrono::steady_clock::time_point deadline) {
 int ServeHttp(ServerContext& context, const ServerOptions& options) {
     Server server(context, options);
     server.connectionsMax = RaiseDescriptorLimit();
-    int port = 0;
-    if (!Listen(server, &port)) {
-        fprintf(stderr, "murko-server: cannot listen on %s:%d\n", options.host.c_str(),
-                options.port);
-        return 1;
-    }
-    const bool v6 = options.host.find(':') != std::string::npos;
     fprintf(stderr, "murko-server: up to %d connections at once\n", server.connectionsMax);
-    fprintf(stderr, "murko-server: listening on http://%s%s%s:%d/\n", v6 ? "[" : "",
-            options.host.c_str(), v6 ? "]" : "", port);
+    const bool metrics = !options.metricsHost.empty();
+    if ((metrics && !Listen(server, server.metricsAcceptor, options.metricsHost,
+                            options.metricsPort, "metrics")) ||
+        !Listen(server, server.acceptor, options.host, options.port, "listening"))
+        return 1;
     server.StopOnSignal();
-    context.store->WatchOthers([keep = server.keep] { keep->Changed(); });
-    server.Accept();
+    context.store->WatchOthers([keep = server.keep](bool moderated) { keep->Changed(moderated); });
+    server.Accept(server.acceptor, false);
+    if (metrics) server.Accept(server.metricsAcceptor, true);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> loop;
     for (unsigned i = 1; i < threads; i++) loop.emplace_back([&server] { server.io.run(); });

@@ -15,6 +15,7 @@
 #include "app/data.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "server/admin.h"
 #include "server/http.h"
 #include "server/options.h"
 #include "server/verifier.h"
@@ -111,10 +112,60 @@ static std::string WorkFolder() {
     return folder;
 }
 
+// What --check-config says: what the server would do, the database's password left out; table
+// and secret say what became of them.
+static void SayConfig(const ServerOptions& o, const std::string& dataFolder,
+                      const std::string& table, const std::string& secret) {
+    std::string database = o.database;
+    const size_t at = database.find('@'), colon = database.find(':', database.find("//") + 2);
+    if (at != database.npos && colon < at) database.replace(colon, at - colon, ":...");
+    std::string proxies;
+    for (const std::string& proxy : o.trustedProxies) proxies += " " + proxy;
+    printf("listen: %s:%d\ndatabase: %s (%s)\nsecret: %s (%s)\ngame data: %s\n", o.host.c_str(),
+           o.port, database.c_str(), table.c_str(), o.secretFile.c_str(), secret.c_str(),
+           dataFolder.c_str());
+    printf("site: %s\nreplays: %d at once, %d waiting\nper client a minute: %d seeds, %d runs\n",
+           o.site.empty() ? "(none)" : o.site.c_str(), o.workers, o.queue, o.seedsPerMinute,
+           o.runsPerMinute);
+    printf("trusted proxies:%s\nmetrics: %s\n", proxies.empty() ? " (none)" : proxies.c_str(),
+           !o.metricsHost.empty() ? (o.metricsHost + ":" + std::to_string(o.metricsPort)).c_str()
+           : o.metrics            ? "on the main address"
+                                  : "off");
+}
+
+// --check-config: reads the secret and opens the database (bringing its schema up to date) as a
+// start would, but makes neither: one that is missing is made by the first start, as the
+// service's user.
+static int CheckConfig(const ServerOptions& o) {
+    TicketKeys keys;
+    std::string error;
+    std::error_code missing;
+    const bool secret = fs::exists(o.secretFile, missing);
+    const std::string file = SqliteFile(o.database);
+    const bool table = file.empty() || fs::exists(file, missing);
+    std::unique_ptr<Store> store = table ? OpenStore(o.database, &error) : nullptr;
+    if ((secret && !LoadSecret(o.secretFile, &keys, &error)) || (table && !store)) {
+        fprintf(stderr, "murko-server: %s\n", error.c_str());
+        return 1;
+    }
+    store.reset();
+    GiveToService(o.database);
+    const std::string data = GameDataFolder();
+    if (data.empty()) {
+        fprintf(stderr, "murko-server: the game's data (Graph/, Sound/) is missing\n");
+        return 1;
+    }
+    const char* made = "missing: the first start makes it";
+    SayConfig(o, data, table ? "opened" : made, secret ? "read" : made);
+    return 0;
+}
+
 static int Serve(ServerOptions& options) {
     TicketKeys keys;
     std::string error;
     if (!FillDefaults(&options)) return 1;
+    if (!options.admin.empty()) return RunAdmin(options);
+    if (options.checkConfig) return CheckConfig(options);
     if (!LoadSecret(options.secretFile, &keys, &error)) {
         fprintf(stderr, "murko-server: %s\n", error.c_str());
         return 1;
@@ -123,6 +174,11 @@ static int Serve(ServerOptions& options) {
         Ticket ticket = NewTicket(uint32_t(options.issueSeed), NowMs(), false, 0);
         printf("%s\n", SignTicket(keys, ticket).c_str());
         return 0;
+    }
+    if (!LockTable(options.database, false)) {
+        fprintf(stderr, "murko-server: %s is being restored (admin restore-from)\n",
+                options.database.c_str());
+        return 1;
     }
     std::unique_ptr<Store> store = OpenStore(options.database, &error);
     if (!store) {
@@ -138,8 +194,9 @@ static int Serve(ServerOptions& options) {
         return 1;
     }
     Verifier verifier(setup);
-    ServerContext context = {store.get(), &verifier, keys, options.paceCheck,
-                             !options.site.empty()};
+    ClientLimits limits(options.seedsPerMinute, options.runsPerMinute);
+    ServerContext context = {store.get(),           &verifier, keys, options.paceCheck,
+                             !options.site.empty(), &limits};
     int code = ServeHttp(context, options);
     std::error_code ignored;
     fs::remove_all(setup.workFolder, ignored);

@@ -28,6 +28,28 @@ const Migration Migrations[] = {
      " why TEXT NOT NULL);",
      "CREATE TABLE refused_tickets (ticket TEXT PRIMARY KEY, refused BIGINT NOT NULL,"
      " why TEXT NOT NULL);"},
+    // Version 3: moderation. A removed run keeps its recording, with the reason and the digest of
+    // its input (the same run sent again is refused); a hidden name is kept in lower case; an
+    // entry of either is hidden from the tables; every removal, restore and hidden name is logged.
+    {3,
+     "ALTER TABLE entries ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+     "DROP INDEX entries_by_rank;"
+     "CREATE INDEX entries_by_rank ON entries (day, hidden, score DESC, seq);"
+     "CREATE TABLE removed_runs (run_id TEXT PRIMARY KEY REFERENCES runs (id),"
+     " digest TEXT NOT NULL, reason TEXT NOT NULL, removed INTEGER NOT NULL);"
+     "CREATE INDEX removed_by_digest ON removed_runs (digest);"
+     "CREATE TABLE hidden_names (name TEXT PRIMARY KEY, hidden INTEGER NOT NULL);"
+     "CREATE TABLE moderation_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, done INTEGER NOT NULL,"
+     " what TEXT NOT NULL, subject TEXT NOT NULL, reason TEXT NOT NULL);",
+     "ALTER TABLE entries ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+     "DROP INDEX entries_by_rank;"
+     "CREATE INDEX entries_by_rank ON entries (day, hidden, score DESC, seq);"
+     "CREATE TABLE removed_runs (run_id TEXT PRIMARY KEY REFERENCES runs (id),"
+     " digest TEXT NOT NULL, reason TEXT NOT NULL, removed BIGINT NOT NULL);"
+     "CREATE INDEX removed_by_digest ON removed_runs (digest);"
+     "CREATE TABLE hidden_names (name TEXT PRIMARY KEY, hidden BIGINT NOT NULL);"
+     "CREATE TABLE moderation_log (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " done BIGINT NOT NULL, what TEXT NOT NULL, subject TEXT NOT NULL, reason TEXT NOT NULL);"},
 };
 const int MigrationCount = int(sizeof Migrations / sizeof Migrations[0]);
 

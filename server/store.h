@@ -41,6 +41,16 @@ struct Placing {
     int64_t total = 0;  // entries in the table, its own included
 };
 
+// A line of the moderators' list: an entry of any table, and what hides it.
+struct ListedEntry {
+    ScoreRow row;         // its run, name, score, level, frames and arrival (rank 0: not ranked)
+    std::string day;      // its table: "" the world table, else a day's
+    std::string removed;  // why its run was removed, "" while it stands
+    bool nameHidden = false;  // its name is hidden
+};
+
+constexpr char EveryTable[] = "*";  // the day that lists the entries of every table
+
 // What a storage call came to.
 enum StoreStatus {
     StoreOk,           // done
@@ -71,11 +81,30 @@ public:
     // A page of a table ("" the world table, else a day's), best first, and its size.
     virtual StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
                                std::vector<ScoreRow>* rows, int64_t* total) = 0;
-    virtual StoreStatus Recording(const std::string& id, std::string* text) = 0;
+    // A run's recording; removed gets why it was taken down ("" while it stands).
+    virtual StoreStatus Recording(const std::string& id, std::string* text,
+                                  std::string* removed) = 0;
     virtual StoreStatus Ping() = 0;  // the database answers
-    // Calls changed (from a thread of its own) whenever another server may have stored a run, and
-    // whenever it cannot tell; nothing where this server is the table's only writer (SQLite).
-    virtual void WatchOthers(std::function<void()> changed) { (void)changed; }
+    // Calls changed (from a thread of its own) whenever another server may have stored a run
+    // (false), and whenever a run was removed or restored or a name hidden, or it cannot tell
+    // (true). SQLite has this server as its only writer of runs: it tells moderation alone.
+    virtual void WatchOthers(std::function<void(bool moderated)> changed) = 0;
+
+    // --- Moderation ---
+    // The newest entries (at most limit) of name ("" any) in day's table (EveryTable: all).
+    virtual StoreStatus ListEntries(const std::string& name, const std::string& day, int64_t limit,
+                                    std::vector<ListedEntry>* entries) = 0;
+    // Takes run id off every table, keeping its recording with why; digest is its input's
+    // (RunDigest), refused when sent again. StoreNotFound for no such run.
+    virtual StoreStatus RemoveRun(const std::string& id, const std::string& why,
+                                  const std::string& digest, int64_t whenMs) = 0;
+    virtual StoreStatus RestoreRun(const std::string& id, int64_t whenMs) = 0;  // NotFound: none
+    virtual StoreStatus HideName(const std::string& name, int64_t whenMs) = 0;  // any case
+    // Why a run of this digest was removed; "" when none was.
+    virtual StoreStatus RemovedDigest(const std::string& digest, std::string* why) = 0;
+    // A consistent copy of the database into file, while servers use it; false (told) when the
+    // database cannot be copied so (PostgreSQL: pg_dump does it).
+    virtual bool Backup(const std::string& file, std::string* error) = 0;
 };
 
 // Opens "sqlite:PATH" or "postgresql://..." (also "postgres://"), creating or migrating the
@@ -83,3 +112,5 @@ public:
 std::unique_ptr<Store> OpenStore(const std::string& url, std::string* error);
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error);
 std::unique_ptr<Store> OpenPostgresStore(const std::string& url, std::string* error);
+// Puts the SQLite table of file in place of the one at path (no server may use it meanwhile).
+bool RestoreSqlite(const std::string& path, const std::string& file, std::string* error);

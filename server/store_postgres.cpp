@@ -12,9 +12,10 @@
 #include "server/schema.h"
 #include "server/store.h"
 
-constexpr long SchemaLockKey = 0x6d75726b6f;  // advisory lock held while the schema is migrated
-constexpr char RunsChannel[] = "murko_runs";  // notified by every run stored
-constexpr int WatchRetryMs = 500;             // a lost watch is made again this often
+constexpr long SchemaLockKey = 0x6d75726b6f;     // advisory lock held while the schema is migrated
+constexpr char RunsChannel[] = "murko_runs";     // notified by every run stored
+constexpr char ModeratedNotice[] = "moderated";  // ... and by moderation, with this payload
+constexpr int WatchRetryMs = 500;                // a lost watch is made again this often
 
 namespace {
 
@@ -29,12 +30,20 @@ public:
     StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
     StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
                        std::vector<ScoreRow>* rows, int64_t* total) override;
-    StoreStatus Recording(const std::string& id, std::string* text) override;
+    StoreStatus Recording(const std::string& id, std::string* text, std::string* removed) override;
     StoreStatus Ping() override;
-    void WatchOthers(std::function<void()> changed) override;
+    void WatchOthers(std::function<void(bool moderated)> changed) override;
+    StoreStatus ListEntries(const std::string& name, const std::string& day, int64_t limit,
+                            std::vector<ListedEntry>* entries) override;
+    StoreStatus RemoveRun(const std::string& id, const std::string& why, const std::string& digest,
+                          int64_t whenMs) override;
+    StoreStatus RestoreRun(const std::string& id, int64_t whenMs) override;
+    StoreStatus HideName(const std::string& name, int64_t whenMs) override;
+    StoreStatus RemovedDigest(const std::string& digest, std::string* why) override;
+    bool Backup(const std::string& file, std::string* error) override;
 
 private:
-    void Watch(const std::function<void()>& changed);
+    void Watch(const std::function<void(bool)>& changed);
     template <typename Work>
     StoreStatus With(const char* what, Work work);
     std::string url_;                                      // the connection URL
@@ -47,12 +56,14 @@ private:
 // Calls its function at every notice on its channel.
 class RunsNotice : public pqxx::notification_receiver {
 public:
-    RunsNotice(pqxx::connection_base& c, std::function<void()> changed)
+    RunsNotice(pqxx::connection_base& c, std::function<void(bool)> changed)
         : pqxx::notification_receiver(c, RunsChannel), changed_(std::move(changed)) {}
-    void operator()(const std::string&, int) override { changed_(); }
+    void operator()(const std::string& payload, int) override {
+        changed_(payload == ModeratedNotice);
+    }
 
 private:
-    std::function<void()> changed_;  // what a notice calls
+    std::function<void(bool)> changed_;  // what a notice calls
 };
 
 // SQLSTATE classes of a database that is away for now: connection exceptions (08), operator
@@ -158,12 +169,14 @@ StoreStatus PostgresStore::AddRun(const NewRun& run, std::vector<Placing>* placi
         for (size_t i = 0; i < run.entries.size(); i++) {
             const ScoreEntry& e = run.entries[i];
             pqxx::row seq = w.exec_params1(
-                "INSERT INTO entries (run_id, place, name, score, level, frames, day, submitted) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING seq",
+                "INSERT INTO entries (run_id, place, name, score, level, frames, day, submitted, "
+                "hidden) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, CASE WHEN EXISTS (SELECT 1 FROM "
+                "hidden_names WHERE name = lower($3)) THEN 1 ELSE 0 END) RETURNING seq",
                 run.id, int(i), e.name, e.score, e.level, e.frames, run.day, run.submittedMs);
             pqxx::row place = w.exec_params1(
-                "SELECT (SELECT COUNT(*) FROM entries WHERE day = $1 AND (score > $2 OR "
-                "(score = $2 AND seq < $3))), (SELECT COUNT(*) FROM entries WHERE day = $1)",
+                "SELECT (SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0 AND "
+                "(score > $2 OR (score = $2 AND seq < $3))), "
+                "(SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0)",
                 run.day, e.score, seq[0].as<int64_t>());
             placings->push_back({place[0].as<int64_t>() + 1, place[1].as<int64_t>()});
         }
@@ -179,7 +192,7 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> r(c);
         pqxx::result page = r.exec_params(
             "SELECT run_id, name, score, level, frames, submitted FROM entries "
-            "WHERE day = $1 ORDER BY score DESC, seq LIMIT $2 OFFSET $3",
+            "WHERE day = $1 AND hidden = 0 ORDER BY score DESC, seq LIMIT $2 OFFSET $3",
             day, limit, offset);
         rows->clear();
         for (const pqxx::row& p : page) {
@@ -189,17 +202,23 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
                              p[5].as<int64_t>()});
         }
         *total =
-            r.exec_params1("SELECT COUNT(*) FROM entries WHERE day = $1", day)[0].as<int64_t>();
+            r.exec_params1("SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0", day)[0]
+                .as<int64_t>();
         return StoreOk;
     });
 }
 
-StoreStatus PostgresStore::Recording(const std::string& id, std::string* text) {
+StoreStatus PostgresStore::Recording(const std::string& id, std::string* text,
+                                     std::string* removed) {
     return With("reading a recording", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
-        pqxx::result got = r.exec_params("SELECT recording FROM runs WHERE id = $1", id);
+        pqxx::result got = r.exec_params(
+            "SELECT recording, COALESCE(reason, '') FROM runs LEFT JOIN removed_runs ON run_id = "
+            "id WHERE id = $1",
+            id);
         if (got.empty()) return StoreNotFound;
         *text = pqxx::binarystring(got[0][0]).str();
+        *removed = got[0][1].as<std::string>();
         return StoreOk;
     });
 }
@@ -212,24 +231,116 @@ StoreStatus PostgresStore::Ping() {
     });
 }
 
-void PostgresStore::WatchOthers(std::function<void()> changed) {
+void PostgresStore::WatchOthers(std::function<void(bool moderated)> changed) {
     watcher_ = std::thread([this, changed] { Watch(changed); });
 }
 
 // Listens on a connection of its own; each time it (re)connects it says the table may have
 // changed, since notices sent while it was away are lost.
-void PostgresStore::Watch(const std::function<void()>& changed) {
+void PostgresStore::Watch(const std::function<void(bool)>& changed) {
     while (!ending_) {
         try {
             pqxx::connection c(url_);
             RunsNotice notice(c, changed);
-            changed();
+            changed(true);
             while (!ending_) c.await_notification(0, 200000);
         } catch (const std::exception&) {
             for (int ms = 0; ms < WatchRetryMs && !ending_; ms += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+}
+
+// Notes a moderator's act in the log, and tells every server with the commit.
+static void Log(pqxx::work& w, int64_t whenMs, const char* what, const std::string& subject,
+                const std::string& why) {
+    w.exec_params(
+        "INSERT INTO moderation_log (done, what, subject, reason) VALUES ($1, $2, $3, $4)", whenMs,
+        what, subject, why);
+    w.exec(std::string("NOTIFY ") + RunsChannel + ", '" + ModeratedNotice + "'");
+}
+
+StoreStatus PostgresStore::RemoveRun(const std::string& id, const std::string& why,
+                                     const std::string& digest, int64_t whenMs) {
+    return With("removing a run", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        pqxx::result kept = w.exec_params(
+            "INSERT INTO removed_runs (run_id, digest, reason, removed) SELECT id, $2, $3, $4 "
+            "FROM runs WHERE id = $1 ON CONFLICT (run_id) DO UPDATE SET reason = excluded.reason",
+            id, digest, why, whenMs);
+        if (kept.affected_rows() == 0) return StoreNotFound;
+        w.exec_params("UPDATE entries SET hidden = 1 WHERE run_id = $1", id);
+        Log(w, whenMs, "remove", id, why);
+        w.commit();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::RestoreRun(const std::string& id, int64_t whenMs) {
+    return With("restoring a run", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        if (w.exec_params("DELETE FROM removed_runs WHERE run_id = $1", id).affected_rows() == 0)
+            return StoreNotFound;
+        w.exec_params(
+            "UPDATE entries SET hidden = CASE WHEN EXISTS (SELECT 1 FROM hidden_names WHERE "
+            "hidden_names.name = lower(entries.name)) THEN 1 ELSE 0 END WHERE run_id = $1",
+            id);
+        Log(w, whenMs, "restore", id, "");
+        w.commit();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::HideName(const std::string& name, int64_t whenMs) {
+    return With("hiding a name", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_params(
+            "INSERT INTO hidden_names (name, hidden) VALUES (lower($1), $2) ON CONFLICT DO NOTHING",
+            name, whenMs);
+        w.exec_params("UPDATE entries SET hidden = 1 WHERE lower(name) = lower($1)", name);
+        Log(w, whenMs, "hide-name", name, "");
+        w.commit();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::RemovedDigest(const std::string& digest, std::string* why) {
+    return With("looking up a removed run", [&](pqxx::connection& c) {
+        pqxx::read_transaction r(c);
+        pqxx::result got =
+            r.exec_params("SELECT reason FROM removed_runs WHERE digest = $1 LIMIT 1", digest);
+        *why = got.empty() ? "" : got[0][0].as<std::string>();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::ListEntries(const std::string& name, const std::string& day,
+                                       int64_t limit, std::vector<ListedEntry>* entries) {
+    return With("listing entries", [&](pqxx::connection& c) {
+        pqxx::read_transaction r(c);
+        pqxx::result got = r.exec_params(
+            "SELECT e.run_id, e.name, e.score, e.level, e.frames, e.submitted, e.day, "
+            "COALESCE(r.reason, ''), EXISTS (SELECT 1 FROM hidden_names h WHERE h.name = "
+            "lower(e.name)) FROM entries e LEFT JOIN removed_runs r ON r.run_id = e.run_id "
+            "WHERE ($1 = '' OR lower(e.name) = lower($1)) AND ($2 = '*' OR e.day = $2) "
+            "ORDER BY e.seq DESC LIMIT $3",
+            name, day, limit);
+        entries->clear();
+        for (const pqxx::row& p : got) {
+            ScoreEntry e{p[1].as<std::string>(), p[2].as<int32_t>(), p[3].as<int>(),
+                         p[4].as<int64_t>()};
+            entries->push_back({{0, p[0].as<std::string>(), e, p[5].as<int64_t>()},
+                                p[6].as<std::string>(),
+                                p[7].as<std::string>(),
+                                p[8].as<bool>()});
+        }
+        return StoreOk;
+    });
+}
+
+bool PostgresStore::Backup(const std::string&, std::string* error) {
+    *error = "a PostgreSQL database is backed up by pg_dump (murko-server(6), docs/hosting.md)";
+    return false;
 }
 
 PostgresStore::~PostgresStore() {

@@ -1,14 +1,18 @@
 // The world table in SQLite: one file, write-ahead log, every commit synced to the disk.
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/schema.h"
 #include "server/store.h"
 
 constexpr int BusyWaitMs = 10000;  // how long a writer waits for another before giving up
+constexpr int WatchMs = 100;       // how often the watcher looks for another process's moderation
 
 namespace {
 
@@ -66,6 +70,8 @@ class SqliteStore : public Store {
 public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
     ~SqliteStore() override {
+        ending_ = true;
+        if (watcher_.joinable()) watcher_.join();
         for (sqlite3* db : idle_) sqlite3_close(db);
     }
     bool Open(std::string* error);
@@ -75,18 +81,31 @@ public:
     StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) override;
     StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
                        std::vector<ScoreRow>* rows, int64_t* total) override;
-    StoreStatus Recording(const std::string& id, std::string* text) override;
+    StoreStatus Recording(const std::string& id, std::string* text, std::string* removed) override;
     StoreStatus Ping() override;
+    void WatchOthers(std::function<void(bool moderated)> changed) override;
+    StoreStatus ListEntries(const std::string& name, const std::string& day, int64_t limit,
+                            std::vector<ListedEntry>* entries) override;
+    StoreStatus RemoveRun(const std::string& id, const std::string& why, const std::string& digest,
+                          int64_t whenMs) override;
+    StoreStatus RestoreRun(const std::string& id, int64_t whenMs) override;
+    StoreStatus HideName(const std::string& name, int64_t whenMs) override;
+    StoreStatus RemovedDigest(const std::string& digest, std::string* why) override;
+    bool Backup(const std::string& file, std::string* error) override;
 
 private:
+    template <typename Work>
+    StoreStatus Write(const char* what, Work work);
     sqlite3* Take();
     void Give(sqlite3* db);
     StoreStatus Status(sqlite3* db, int code, const char* what);
     int Migrate(sqlite3* db, std::string* error);
     int InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>* placings);
-    std::string path_;            // the database file
-    std::mutex mutex_;            // guards idle_
-    std::vector<sqlite3*> idle_;  // connections no thread is using
+    std::string path_;                 // the database file
+    std::mutex mutex_;                 // guards idle_
+    std::vector<sqlite3*> idle_;       // connections no thread is using
+    std::thread watcher_;              // looks for moderation by other processes
+    std::atomic<bool> ending_{false};  // the watcher should end
 };
 
 // A connection of the pool, or a new one; null when the file cannot be opened.
@@ -141,9 +160,12 @@ StoreStatus SqliteStore::Status(sqlite3* db, int code, const char* what) {
 int SqliteStore::Migrate(sqlite3* db, std::string* error) {
     int code =
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    Statement version(db, "PRAGMA user_version");
-    int have = version.Row() ? int(version.Int(0)) : 0;
-    if (code == SQLITE_OK) code = version.code() == SQLITE_ROW ? SQLITE_OK : version.code();
+    int have = 0;
+    {  // (finalized before the migrations: no statement may run while an index is dropped)
+        Statement version(db, "PRAGMA user_version");
+        have = version.Row() ? int(version.Int(0)) : 0;
+        if (code == SQLITE_OK) code = version.code() == SQLITE_ROW ? SQLITE_OK : version.code();
+    }
     if (code == SQLITE_OK && have > MigrationCount) *error = NewerSchemaMessage(have);
     for (int i = have; code == SQLITE_OK && error->empty() && i < MigrationCount; i++) {
         code = sqlite3_exec(db, Migrations[i].sqlite, nullptr, nullptr, nullptr);
@@ -198,8 +220,9 @@ StoreStatus SqliteStore::RefuseTicket(const std::string& ticket, int64_t whenMs,
 static int Place(sqlite3* db, const std::string& day, int32_t score, int64_t seq,
                  Placing* placing) {
     Statement rank(db,
-                   "SELECT (SELECT COUNT(*) FROM entries WHERE day = ?1 AND (score > ?2 OR "
-                   "(score = ?2 AND seq < ?3))), (SELECT COUNT(*) FROM entries WHERE day = ?1)");
+                   "SELECT (SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND "
+                   "(score > ?2 OR (score = ?2 AND seq < ?3))), "
+                   "(SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0)");
     if (rank.Bind(day).Bind(score).Bind(seq).Row()) *placing = {rank.Int(0) + 1, rank.Int(1)};
     return rank.code() == SQLITE_ROW ? SQLITE_OK : rank.code();
 }
@@ -220,7 +243,8 @@ int SqliteStore::InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>*
         const ScoreEntry& e = run.entries[i];
         Statement entry(db,
                         "INSERT INTO entries (run_id, place, name, score, level, frames, day, "
-                        "submitted) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                        "submitted, hidden) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, EXISTS "
+                        "(SELECT 1 FROM hidden_names WHERE name = lower(?3)))");
         code = entry.Bind(run.id)
                    .Bind(int64_t(i))
                    .Bind(e.name)
@@ -258,14 +282,14 @@ StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t o
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // the page and its count agree
     Statement page(db,
                    "SELECT run_id, name, score, level, frames, submitted FROM entries "
-                   "WHERE day = ? ORDER BY score DESC, seq LIMIT ? OFFSET ?");
+                   "WHERE day = ? AND hidden = 0 ORDER BY score DESC, seq LIMIT ? OFFSET ?");
     page.Bind(day).Bind(limit).Bind(offset);
     rows->clear();
     while (page.Row()) {
         ScoreEntry e{page.Text(1), int32_t(page.Int(2)), int(page.Int(3)), page.Int(4)};
         rows->push_back({offset + int64_t(rows->size()) + 1, page.Text(0), e, page.Int(5)});
     }
-    Statement count(db, "SELECT COUNT(*) FROM entries WHERE day = ?");
+    Statement count(db, "SELECT COUNT(*) FROM entries WHERE day = ? AND hidden = 0");
     *total = count.Bind(day).Row() ? count.Int(0) : 0;
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     int code = page.code() != SQLITE_OK ? page.code() : count.code();
@@ -274,12 +298,15 @@ StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t o
     return status;
 }
 
-StoreStatus SqliteStore::Recording(const std::string& id, std::string* text) {
+StoreStatus SqliteStore::Recording(const std::string& id, std::string* text, std::string* removed) {
     sqlite3* db = Take();
     if (!db) return StoreUnavailable;
-    Statement find(db, "SELECT recording FROM runs WHERE id = ?");
+    Statement find(db,
+                   "SELECT recording, COALESCE(reason, '') FROM runs LEFT JOIN removed_runs "
+                   "ON run_id = id WHERE id = ?");
     bool found = find.Bind(id).Row();
     if (found) *text = find.Text(0);
+    if (found) *removed = find.Text(1);
     StoreStatus status = Status(db, find.code(), "reading a recording");
     Give(db);
     return status == StoreOk && !found ? StoreNotFound : status;
@@ -295,7 +322,171 @@ StoreStatus SqliteStore::Ping() {
     return status;
 }
 
+// Runs work(db) in one write transaction; work returns an SQLite code (SQLITE_NOTFOUND: no such
+// thing, rolled back).
+template <typename Work>
+StoreStatus SqliteStore::Write(const char* what, Work work) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) code = work(db);
+    if (code == SQLITE_OK) code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK && code != SQLITE_NOTFOUND) code = sqlite3_extended_errcode(db);
+    if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    StoreStatus status = code == SQLITE_NOTFOUND ? StoreNotFound : Status(db, code, what);
+    Give(db);
+    return status;
+}
+
+// Notes a moderator's act in the log (which other processes' watchers look at).
+static int Log(sqlite3* db, int64_t whenMs, const char* what, const std::string& subject,
+               const std::string& why) {
+    Statement log(db,
+                  "INSERT INTO moderation_log (done, what, subject, reason) VALUES (?, ?, ?, ?)");
+    return log.Bind(whenMs).Bind(std::string(what)).Bind(subject).Bind(why).Run();
+}
+
+StoreStatus SqliteStore::RemoveRun(const std::string& id, const std::string& why,
+                                   const std::string& digest, int64_t whenMs) {
+    return Write("removing a run", [&](sqlite3* db) {
+        Statement keep(db,
+                       "INSERT INTO removed_runs (run_id, digest, reason, removed) SELECT id, ?2, "
+                       "?3, ?4 FROM runs WHERE id = ?1 ON CONFLICT (run_id) DO UPDATE SET "
+                       "reason = excluded.reason");
+        int code = keep.Bind(id).Bind(digest).Bind(why).Bind(whenMs).Run();
+        if (code == SQLITE_OK && sqlite3_changes(db) == 0) return int(SQLITE_NOTFOUND);
+        Statement hide(db, "UPDATE entries SET hidden = 1 WHERE run_id = ?");
+        if (code == SQLITE_OK) code = hide.Bind(id).Run();
+        return code == SQLITE_OK ? Log(db, whenMs, "remove", id, why) : code;
+    });
+}
+
+StoreStatus SqliteStore::RestoreRun(const std::string& id, int64_t whenMs) {
+    return Write("restoring a run", [&](sqlite3* db) {
+        Statement drop(db, "DELETE FROM removed_runs WHERE run_id = ?");
+        int code = drop.Bind(id).Run();
+        if (code == SQLITE_OK && sqlite3_changes(db) == 0) return int(SQLITE_NOTFOUND);
+        Statement show(db,
+                       "UPDATE entries SET hidden = EXISTS (SELECT 1 FROM hidden_names WHERE "
+                       "hidden_names.name = lower(entries.name)) WHERE run_id = ?");
+        if (code == SQLITE_OK) code = show.Bind(id).Run();
+        return code == SQLITE_OK ? Log(db, whenMs, "restore", id, "") : code;
+    });
+}
+
+StoreStatus SqliteStore::HideName(const std::string& name, int64_t whenMs) {
+    return Write("hiding a name", [&](sqlite3* db) {
+        Statement keep(db,
+                       "INSERT OR IGNORE INTO hidden_names (name, hidden) VALUES (lower(?), ?)");
+        int code = keep.Bind(name).Bind(whenMs).Run();
+        Statement hide(db, "UPDATE entries SET hidden = 1 WHERE lower(name) = lower(?)");
+        if (code == SQLITE_OK) code = hide.Bind(name).Run();
+        return code == SQLITE_OK ? Log(db, whenMs, "hide-name", name, "") : code;
+    });
+}
+
+StoreStatus SqliteStore::RemovedDigest(const std::string& digest, std::string* why) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement find(db, "SELECT reason FROM removed_runs WHERE digest = ? LIMIT 1");
+    *why = find.Bind(digest).Row() ? find.Text(0) : "";
+    StoreStatus status = Status(db, find.code(), "looking up a removed run");
+    Give(db);
+    return status;
+}
+
+StoreStatus SqliteStore::ListEntries(const std::string& name, const std::string& day, int64_t limit,
+                                     std::vector<ListedEntry>* entries) {
+    sqlite3* db = Take();
+    if (!db) return StoreUnavailable;
+    Statement list(db,
+                   "SELECT e.run_id, e.name, e.score, e.level, e.frames, e.submitted, e.day, "
+                   "COALESCE(r.reason, ''), EXISTS (SELECT 1 FROM hidden_names h WHERE h.name = "
+                   "lower(e.name)) FROM entries e LEFT JOIN removed_runs r ON r.run_id = e.run_id "
+                   "WHERE (?1 = '' OR lower(e.name) = lower(?1)) AND (?2 = '*' OR e.day = ?2) "
+                   "ORDER BY e.seq DESC LIMIT ?3");
+    list.Bind(name).Bind(day).Bind(limit);
+    entries->clear();
+    while (list.Row()) {
+        ScoreEntry e{list.Text(1), int32_t(list.Int(2)), int(list.Int(3)), list.Int(4)};
+        entries->push_back(
+            {{0, list.Text(0), e, list.Int(5)}, list.Text(6), list.Text(7), list.Int(8) != 0});
+    }
+    StoreStatus status = Status(db, list.code(), "listing entries");
+    Give(db);
+    return status;
+}
+
+// Copies the database at from into to, page by page under one read lock.
+static int CopyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return sqlite3_extended_errcode(to);
+    int step = sqlite3_backup_step(backup, -1);
+    int code = sqlite3_backup_finish(backup);
+    return step == SQLITE_DONE ? code : step;
+}
+
+bool SqliteStore::Backup(const std::string& file, std::string* error) {
+    sqlite3* db = Take();
+    sqlite3* copy = nullptr;
+    const std::string part = file + ".part";
+    std::remove(part.c_str());
+    int code = db ? sqlite3_open(part.c_str(), &copy) : SQLITE_CANTOPEN;
+    if (code == SQLITE_OK) code = CopyDatabase(db, copy);
+    if (code == SQLITE_OK)  // a backup is one file: no write-ahead log beside it
+        code = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) *error = part + ": " + sqlite3_errstr(code);
+    sqlite3_close(copy);
+    Give(db);
+    if (code == SQLITE_OK && std::rename(part.c_str(), file.c_str()) != 0)
+        *error = file + ": cannot be written";
+    if (!error->empty()) std::remove(part.c_str());
+    return error->empty();
+}
+
+// Every WatchMs: when the file changed (data_version), whether the moderation log grew.
+void SqliteStore::WatchOthers(std::function<void(bool moderated)> changed) {
+    watcher_ = std::thread([this, changed] {
+        sqlite3* db = Take();
+        int64_t version = -1, logged = -1;
+        while (db && !ending_) {
+            Statement data(db, "PRAGMA data_version");
+            const int64_t now = data.Row() ? data.Int(0) : version;
+            if (now != version) {
+                Statement last(db, "SELECT COALESCE(MAX(seq), 0) FROM moderation_log");
+                const int64_t seq = last.Row() ? last.Int(0) : logged;
+                if (logged >= 0 && seq != logged) changed(true);
+                logged = seq;
+                version = now;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(WatchMs));
+        }
+        sqlite3_close(db);
+    });
+}
+
 }  // namespace
+
+bool RestoreSqlite(const std::string& path, const std::string& file, std::string* error) {
+    sqlite3 *from = nullptr, *to = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    int64_t schema = 0;
+    bool sound = false;
+    {
+        Statement version(from, "PRAGMA user_version");
+        schema = version.Row() ? version.Int(0) : 0;
+        Statement check(from, "PRAGMA quick_check");
+        sound = check.Row() && check.Text(0) == "ok";
+    }
+    if (code != SQLITE_OK || schema < 1 || schema > MigrationCount || !sound)
+        *error = file + ": not a world table this server can read";
+    if (error->empty()) code = sqlite3_open(path.c_str(), &to);
+    if (error->empty() && code == SQLITE_OK) code = CopyDatabase(from, to);
+    if (error->empty() && code != SQLITE_OK) *error = path + ": " + sqlite3_errstr(code);
+    sqlite3_close(to);
+    sqlite3_close(from);
+    return error->empty();
+}
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error) {
     auto store = std::make_unique<SqliteStore>(path);

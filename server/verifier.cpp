@@ -102,9 +102,7 @@ ReplayResult Verifier::Replay(const std::string& recording, int64_t frames) {
 
 // --- The clients and their tickets ---
 
-// Whom a run is counted against: its client's address, or the /64 network of an IPv6 one (what
-// one subscriber is given).
-static std::string ClientOf(const std::string& address) {
+std::string ClientOf(const std::string& address) {
     in6_addr bytes;
     if (inet_pton(AF_INET6, address.c_str(), &bytes) != 1 || IN6_IS_ADDR_V4MAPPED(&bytes))
         return address;

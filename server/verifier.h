@@ -103,6 +103,9 @@ private:
 
 // The replay's limits for a run of frames frames: wall-clock milliseconds and CPU seconds.
 int64_t ReplayTimeLimitMs(int64_t frames);
+// Whom a client's requests are counted against: its address, or the /64 network of an IPv6 one
+// (what one subscriber is given).
+std::string ClientOf(const std::string& address);
 
 // The child: "PROGRAM --replay-child CPU_SECONDS MEMORY_MIB -- GAME ARGUMENTS" sets its limits
 // and runs the game's shell on the arguments; its exit code.

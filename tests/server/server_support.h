@@ -45,6 +45,16 @@ inline std::string TwoNamesRun() {
     return text;
 }
 
+// What makes a client's sockets come from another address of the loopback (another player's).
+inline std::function<void(int)> BindTo(const std::string& from) {
+    return [from](int fd) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    };
+}
+
 // A murko-server on 127.0.0.1 and a free port, its stderr in FOLDER/NAME.log, its replays in
 // FOLDER; stopped with the object unless stopped before.
 struct ServerProcess {
@@ -56,8 +66,10 @@ struct ServerProcess {
                   const std::string& name = "server")
         : log(folder / (name + ".log")) {
         std::string command = "TMPDIR='" + folder.string() + "' " + env + " exec" +
-                              " '" MURKO_SERVER_EXECUTABLE "' --listen 127.0.0.1:0 " + args +
-                              " 2>>'" + log.string() + "'";
+                              " '" MURKO_SERVER_EXECUTABLE
+                              "' --listen 127.0.0.1:0 --config none "
+                              "--seeds-per-minute 0 --runs-per-minute 0 " +
+                              args + " 2>>'" + log.string() + "'";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
         for (int i = 0; i < 400 && !port; i++) {  // up to 20 s (the sanitizers start slowly)
@@ -103,16 +115,24 @@ struct ServerProcess {
     httplib::Client Client(const std::string& from = "") const {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(120);
-        if (!from.empty())
-            client.set_socket_options([from](int fd) {
-                sockaddr_in address = {};
-                address.sin_family = AF_INET;
-                inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            });
+        if (!from.empty()) client.set_socket_options(BindTo(from));
         return client;
     }
 };
+
+// Waits up to 30 s for done(), looking every 20 ms.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 1500 && !done(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+// murko-server run with args (no configuration file) to its end: its exit status; out gets what
+// it printed.
+inline int ServerCommand(const std::string& args, std::string* out) {
+    return Shell("'" MURKO_SERVER_EXECUTABLE "' --config none " + args, out);
+}
 
 // The command of a PostgreSQL program; as the "postgres" user when the tests run as root (CI),
 // since PostgreSQL refuses to run as root.

@@ -11,14 +11,6 @@
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
-// Waits up to 30 s for done(), looking every 20 ms.
-template <typename Done>
-bool WaitUntil(Done done) {
-    for (int i = 0; i < 1500 && !done(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
-}
-
 TEST(Server, MakesItsSecretForItsUserAloneAndRefusesOneOthersMayRead) {
     TestFolder t("server-start");
     const std::string env = "XDG_DATA_HOME='" + t.path.string() + "'";
