@@ -34,6 +34,11 @@ struct LaunchOptions {
     std::string ticket;          // --ticket T: a world table ticket, whose seed is played
     bool daily = false;          // --daily: the day's run, from the server
     std::string sendFile;        // --send FILE: a recording sent to the server, nothing played
+    std::string raceFrom;        // --race FILE or ID: the ghost's recording, or its run's number
+    std::string shownFile;       // --screenshot-shown FILE: PNG of the last frame as shown
+    bool ghostShown = true;      // ghost: the ghost of a race is drawn
+    int ghostOpacity = 50;       // ghost-opacity: how much of the ghost shows, 10 .. 100 %
+    bool splitsShown = true;     // splits: a race's splits are told
     HostConfig host = {DisplayRgb565, 0, false,
                        false};         // --display, --scale, --fullscreen, --windowed
     int musicVolume = MusicLevels;     // music-volume: 0 .. 10

@@ -64,6 +64,8 @@ static const char Usage[] =
     "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
     "  --daily              play the world table's run of the day, from level 1\n"
     "  --send FILE          send a recording made with --record to the server, and exit\n"
+    "  --race FILE|ID       race a ghost: a recording, or a run of the --scores-server\n"
+    "  --screenshot-shown FILE  write the last frame as the player sees it (the ghost over it)\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
     "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
@@ -115,6 +117,7 @@ static bool ValueTaken(const char* option) {
         "--data",   "--audio",         "--seed",   "--input",      "--record",
         "--resume", "--play",          "--frames", "--dump-state", "--screenshot",
         "--config", "--entered-names", "--ticket", "--send",       "--screenshot-between"};
+    if (!strcmp(option, "--race") || !strcmp(option, "--screenshot-shown")) return true;
     for (const char* name : Taking)
         if (!strcmp(option, name)) return true;
     return !FindFlag(option) && !strncmp(option, "--", 2) && IsSettingName(option + 2);
@@ -241,6 +244,10 @@ int ParseOptions(int argc, char** argv) {
             value(&Options.ticket);
         else if (!strcmp(a, "--send"))
             value(&Options.sendFile);
+        else if (!strcmp(a, "--race"))
+            value(&Options.raceFrom);
+        else if (!strcmp(a, "--screenshot-shown"))
+            value(&Options.shownFile);
         else if (!strcmp(a, "--data"))
             value(&Options.dataDir);
         else if (!strcmp(a, "--audio"))

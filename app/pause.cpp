@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/frame_timer.h"
+#include "app/ghost_picture.h"
 #include "app/present.h"
 #include "core/globals.h"
 #include "core/layout.h"
@@ -45,6 +46,7 @@ bool PauseHighlightShown() { return HighlightShown; }
 void ShowOverlay(void (*draw)()) {
     memcpy(GamePicture, G.BackBuffer, sizeof GamePicture);
     draw();
+    HideGhost();
     HostSetOverlay(true);
     PresentFrame();
     memcpy(G.BackBuffer, GamePicture, sizeof GamePicture);
