@@ -2,6 +2,8 @@
 // player sees (never into the back buffer), the splits told on stderr and beside the picture.
 #include "app/race.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,7 @@ static bool ReadGhostFile(const char* path) {
     return false;
 }
 
-// A run of the world table's server, by its number: its recording, fetched (10 s at most).
+// A run of the world table's server, by its id: its recording, fetched (10 s at most).
 static bool FetchGhost(const char* id) {
     static char body[RecordingSentMax];
     if (Options.scoresServer.empty()) {
@@ -65,17 +67,18 @@ static bool FetchGhost(const char* id) {
     return read;
 }
 
-// A number names a run of the server, anything else a file.
-static bool IsRunNumber(const std::string& text) {
+// A file that is there is read; else letters and digits alone name a run of the server.
+static bool IsRunId(const std::string& text) {
+    if (access(text.c_str(), F_OK) == 0) return false;
     for (char c : text)
-        if (!isdigit(uint8_t(c))) return false;
+        if (!isalnum(uint8_t(c))) return false;
     return !text.empty();
 }
 
 void PrepareRace() {
     const std::string& from = Options.raceFrom;
     if (from.empty()) return;
-    Wanted = IsRunNumber(from) ? FetchGhost(from.c_str()) : ReadGhostFile(from.c_str());
+    Wanted = IsRunId(from) ? FetchGhost(from.c_str()) : ReadGhostFile(from.c_str());
     if (!Wanted) return;
     if (Options.haveSeed && Options.seed != Ghost.seed) {
         fprintf(stderr, "murko: no ghost to race: it played seed %u, this run plays %u\n",
