@@ -12,12 +12,14 @@
 #include "app/frame_timer.h"
 #include "app/ghost_picture.h"
 #include "app/options.h"
+#include "app/own_best.h"
 #include "core/globals.h"
 #include "platform/host.h"
 #include "platform/network.h"
 
 constexpr uint32_t FetchWaitMs = NetWaitMs;  // a start waits this long for the ghost's recording
 constexpr int SplitRoom = 160;               // characters of a split's words
+constexpr char OwnBest[] = "best";           // --race best: the player's own best on the seed
 
 static Script Ghost;             // the ghost's recording
 static GhostTrack Track;         // its track
@@ -77,7 +79,7 @@ static bool IsRunId(const std::string& text) {
 
 void PrepareRace() {
     const std::string& from = Options.raceFrom;
-    if (from.empty()) return;
+    if (from.empty() || from == OwnBest) return;
     Wanted = IsRunId(from) ? FetchGhost(from.c_str()) : ReadGhostFile(from.c_str());
     if (!Wanted) return;
     if (Options.haveSeed && Options.seed != Ghost.seed) {
@@ -90,7 +92,21 @@ void PrepareRace() {
     Options.seed = Ghost.seed;
 }
 
+// --race best: the player's own best run on this run's seed.
+static bool ReadOwnBest() {
+    if (Options.raceFrom != OwnBest) return false;
+    if (!Options.haveSeed) {
+        fprintf(stderr, "murko: no best of yours to race: this run's seed is new (--seed N)\n");
+        return false;
+    }
+    const std::string path = OwnBestPath(Options.seed);
+    if (access(path.c_str(), F_OK) == 0) return ReadGhostFile(path.c_str());
+    fprintf(stderr, "murko: no best of yours to race on seed %u yet\n", Options.seed);
+    return false;
+}
+
 void MakeRaceTrack() {
+    Wanted = Wanted || ReadOwnBest();
     if (!Wanted) return;
     const char* why = nullptr;
     Ready = MakeGhostTrack(Ghost, &Track, &why);

@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "app/motion.h"
 #include "app/options.h"
+#include "app/own_best.h"
 #include "app/pause.h"
 #include "app/present.h"
 #include "app/race.h"
@@ -176,6 +177,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     FindSuspendedRun();
     LoadScoreTable();
     StartWorldTable();
+    StartKeepingBest();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -212,6 +214,7 @@ static bool RunDueFrame() {
     RunFrame();
     HostAdvanceSoundTime(FrameStepMs);
     ReportEnteredName(screen);
+    KeepBestAfterFrame(screen);
     WorldTableAfterFrame(screen);
     KeepRunAfterFrame();
     return true;
