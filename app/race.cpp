@@ -187,7 +187,8 @@ static void TakeStep(int64_t frame) {
     if (frame >= Track.stepCount) return TellGhostGone();
     const GhostStep& step = Track.steps[frame];
     if (Last.screen != ScreenGame || step.level != Last.level) return;
-    ShowGhostStep(step);
+    const GhostStep& next = frame + 1 < Track.stepCount ? Track.steps[frame + 1] : step;
+    ShowGhostStep(step, next.level == step.level ? next : step);
 }
 
 void FollowRace() {

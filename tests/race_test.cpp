@@ -1,6 +1,7 @@
 // Racing a ghost: a raced run records, dumps and screenshots as the same input played alone, the
-// ghost shows only in the shown picture, the splits tell the frames between the two runs, and the
-// track's dog stands where the ghost's own replay puts it, the player's record put back after.
+// ghost shows only in the shown picture and between frames, the splits tell the frames between the
+// two runs, and the track's dog stands where the ghost's own replay puts it, the player's record
+// put back after.
 #include <regex>
 
 #include "app/ghost_track.h"
@@ -70,9 +71,9 @@ TEST(Race, ARacedRunIsTheRunAloneAndItsSplitsTellTheGap) {
             t.Write("g.rec", "murko-recording 2\nrules 1\nseed x\n");
         const std::string outputs =
             " --input @p.txt --frames 50 --dump-state @d.json --screenshot "
-            "@s.png --record @r.rec --screenshot-shown @shown.png";
+            "@s.png --record @r.rec --screenshot-shown @shown.png --screenshot-between @b.png";
         ASSERT_EQ(t.Run("--seed 16" + outputs), 0);
-        const std::string alone[] = {t["r.rec"], WithoutTick(t["d.json"]), t["s.png"]};
+        const std::string alone[] = {t["r.rec"], WithoutTick(t["d.json"]), t["s.png"], t["b.png"]};
         // A ghost brings its seed; a damaged one brings none, and the run goes on without it.
         ASSERT_EQ(t.Run((c.ghost[0] ? "" : "--seed 16 ") + std::string("--race @g.rec") + outputs,
                         &errors),
@@ -80,6 +81,7 @@ TEST(Race, ARacedRunIsTheRunAloneAndItsSplitsTellTheGap) {
         const std::string raced[] = {t["r.rec"], WithoutTick(t["d.json"]), t["s.png"]};
         for (int i = 0; i < 3; i++) EXPECT_EQ(raced[i], alone[i]) << i << " delay " << c.delay;
         EXPECT_EQ(t["shown.png"] != t["s.png"], c.shown) << c.delay << " " << c.ghostFrames;
+        EXPECT_EQ(t["b.png"] != alone[3], c.shown) << "between frames, delay " << c.delay;
         EXPECT_EQ(RaceLines(errors), c.splits);
         EXPECT_EQ(errors.find("no ghost to race") != std::string::npos, !c.ghost[0]) << errors;
     }
