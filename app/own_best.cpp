@@ -36,15 +36,15 @@ void StartKeepingBest() {
     if (Keeping && !SessionRecorded()) RecordSession(Seed, "", "");
 }
 
-// The score of the run kept for the seed; -1 when none is kept.
+// The score of the run kept for the seed, on its last line; -1 when none is kept.
 static long KeptScore() {
     FILE* file = OpenForReading(OwnBestPath(Seed).c_str());
     if (!file) return -1;
-    static char text[RecordingSentMax + 64];
-    size_t size = fread(text, 1, sizeof text - 1, file);
+    char tail[64] = "";
+    if (fseek(file, -long(sizeof tail - 1), SEEK_END) != 0) rewind(file);
+    tail[fread(tail, 1, sizeof tail - 1, file)] = 0;
     fclose(file);
-    text[size] = 0;
-    const char* line = strstr(text, ScoreLine);
+    const char* line = strstr(tail, ScoreLine);
     return line ? strtol(line + strlen(ScoreLine), nullptr, 10) : -1;
 }
 
