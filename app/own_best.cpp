@@ -63,6 +63,4 @@ void KeepBestAfterFrame(int8_t screenBefore) {
     if (const char* step = SaveFileSafely(path, file.data(), file.size()))
         fprintf(stderr, "murko: cannot %s your best run %s (%s)\n", step, path.c_str(),
                 strerror(errno));
-    else
-        fprintf(stderr, "murko: your best run on seed %u so far: %s\n", Seed, path.c_str());
 }
