@@ -146,6 +146,18 @@ static std::string PadOf(const LaunchOptions& o) {
     const char* name = HostPadName(BoundPad(o.host, Bound));
     return name ? name : "?";
 }
+static bool SetGhost(const char* value, LaunchOptions* o) {
+    return ParseYesNo(value, &o->ghostShown);
+}
+static std::string GhostOf(const LaunchOptions& o) { return YesNo(o.ghostShown); }
+static bool SetGhostOpacity(const char* value, LaunchOptions* o) {
+    return ParseWhole(value, GhostOpacityLeast, 100, &o->ghostOpacity);
+}
+static std::string GhostOpacityOf(const LaunchOptions& o) { return std::to_string(o.ghostOpacity); }
+static bool SetSplits(const char* value, LaunchOptions* o) {
+    return ParseYesNo(value, &o->splitsShown);
+}
+static std::string SplitsOf(const LaunchOptions& o) { return YesNo(o.splitsShown); }
 static bool SetScoresServer(const char* value, LaunchOptions* o) {
     return ParseServerAddress(value, &o->scoresServer);
 }
@@ -187,6 +199,9 @@ static const Setting Settings[] = {
     {"touch-side", SetTouchSide, TouchSideOf, "left or right"},
     {"touch-size", SetTouchSize, TouchSizeOf, "small, medium or large"},
     {"touch-buttons", SetTouchButtons, TouchButtonsOf, "yes or no"},
+    {"ghost", SetGhost, GhostOf, "yes or no"},
+    {"ghost-opacity", SetGhostOpacity, GhostOpacityOf, "a whole number 10..100 (percent)"},
+    {"splits", SetSplits, SplitsOf, "yes or no"},
     {"scores-server", SetScoresServer, ScoresServerOf,
      "an address http://HOST[:PORT] or https://..."},
 };

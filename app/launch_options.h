@@ -10,7 +10,8 @@
 // How the window moves the picture between two game frames: in-between pictures, or only the
 // game's frames.
 enum MotionMode : int8_t { MotionSmooth, MotionClassic };
-constexpr long FramesAtEnd = -2;  // --frames end: once the script's last event has been seen
+constexpr int GhostOpacityLeast = 10;  // percent of a race's ghost that shows at the least
+constexpr long FramesAtEnd = -2;       // --frames end: once the script's last event has been seen
 
 struct LaunchOptions {
     bool headless = false;       // --headless: no window, virtual clock
@@ -34,6 +35,11 @@ struct LaunchOptions {
     std::string ticket;          // --ticket T: a world table ticket, whose seed is played
     bool daily = false;          // --daily: the day's run, from the server
     std::string sendFile;        // --send FILE: a recording sent to the server, nothing played
+    std::string raceFrom;        // --race FILE, ID or best: the ghost's recording, run or own best
+    std::string shownFile;       // --screenshot-shown FILE: PNG of the last frame as shown
+    bool ghostShown = true;      // ghost: the ghost of a race is drawn
+    int ghostOpacity = 50;       // ghost-opacity: how much of the ghost shows, 10 .. 100 %
+    bool splitsShown = true;     // splits: a race's splits are told
     HostConfig host = {DisplayRgb565, 0, false,
                        false};         // --display, --scale, --fullscreen, --windowed
     int musicVolume = MusicLevels;     // music-volume: 0 .. 10

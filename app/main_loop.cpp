@@ -3,6 +3,7 @@
 
 #include "app/input_events.h"
 #include "app/present.h"
+#include "app/race.h"
 #include "app/screen_table.h"
 #include "core/layout.h"
 #include "game/drawn.h"
@@ -30,5 +31,6 @@ void RunFrame() {
     DrawSpeakerIcon(SpeakerIconX, SpeakerIconY);
     DrawMuteCross();
     if (G.FrameCount < FrameCountMax) G.FrameCount++;
+    FollowRace();
     PumpMessages(1);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/frame_timer.h"
+#include "app/ghost_picture.h"
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/settings.h"
@@ -95,6 +96,18 @@ static void AddSpider(int slot, int map, int scrollX1, int scrollY1) {
     AddSprite(G.SpiderFrames[picture], SpiderSide, SpiderSide / unit, unit, 0, x0, y0, x1, y1);
 }
 
+// A race's ghost, seen through, from its place over frame N to its place over frame N + 1.
+static void AddGhost(int map, int scrollX1, int scrollY1) {
+    GhostSprite g;
+    if (!GhostBetween(&g) || Scene.spriteCount == BetweenSpritesMax) return;
+    const int unit = map ? 2 : 1;
+    AddSprite(g.pixels, g.side, g.side / unit, unit, g.mirrored,
+              Unit(g.x0 - Drawn.scrollX, Drawn.scrollX, unit),
+              Unit(g.y0 - Drawn.scrollY, Drawn.scrollY, unit),
+              Unit(g.x1 - scrollX1, scrollX1, unit), Unit(g.y1 - scrollY1, scrollY1, unit));
+    Scene.sprites[Scene.spriteCount - 1].shows = uint8_t(g.shows);
+}
+
 // What the maze's layer was drawn from: drawn again from the same, it would be the same.
 struct LayerSource {
     int map, scrollX, scrollY;  // the view: the map or the maze, and its scroll
@@ -147,6 +160,7 @@ static bool StepOfGame() {
     DrawLayerAsDrawn(map);
     AddDog(map, x1, y1);
     for (int slot = 0; slot < SpiderSlots; slot++) AddSpider(slot, map, x1, y1);
+    AddGhost(map, x1, y1);
     Scene.keeps[Scene.keepCount++] = BetweenRect{ExitIconX, 0, ExitIconSide, ExitIconSide};
     return true;
 }
@@ -239,7 +253,7 @@ const BetweenScene& SceneAfterFrame() {
     if (SceneFrame == G.FrameCount && SceneSmooth == SmoothMotion()) return Scene;
     SceneFrame = G.FrameCount;
     SceneSmooth = SmoothMotion();
-    Scene.picture = G.BackBuffer;  // an overlay borrows it only while it draws itself
+    Scene.picture = ShownPicture();  // an overlay borrows it only while it draws itself
     Scene.moves = SceneShows = false;
     Scene.serial++;
     Scene.spriteCount = 0;

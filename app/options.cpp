@@ -41,6 +41,9 @@ static const char Usage[] =
     "                       names, comma-separated ('Space,Left Ctrl')\n"
     "  --pad-up PAD, --pad-down PAD, --pad-left PAD, --pad-right PAD, --pad-a PAD,\n"
     "  --pad-pause PAD      gamepad button of a button or of the pause ('Pad South')\n"
+    "  --ghost yes|no, --ghost-opacity N, --splits yes|no\n"
+    "                       a race's ghost shown or not, the percent of it that shows\n"
+    "                       (10..100, default 50), its splits told or not\n"
     "  --touch-side SIDE, --touch-size SIZE, --touch-buttons yes|no\n"
     "                       the browser's touch buttons: the d-pad left or right; small,\n"
     "                       medium or large; shown or not\n"
@@ -65,6 +68,9 @@ static const char Usage[] =
     "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
     "  --daily              play the world table's run of the day, from level 1\n"
     "  --send FILE          send a recording made with --record to the server, and exit\n"
+    "  --race FILE|ID|best  race a ghost: a recording, a run of the --scores-server, or your\n"
+    "                       best run on this seed (kept when you chose the seed)\n"
+    "  --screenshot-shown FILE  write the last frame as the player sees it (the ghost over it)\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
     "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
@@ -148,6 +154,8 @@ static const ValueOption ValueOptions[] = {
     {"--entered-names", &LaunchOptions::namesFile, nullptr},
     {"--ticket", &LaunchOptions::ticket, nullptr},
     {"--send", &LaunchOptions::sendFile, nullptr},
+    {"--race", &LaunchOptions::raceFrom, nullptr},
+    {"--screenshot-shown", &LaunchOptions::shownFile, nullptr},
     {"--data", &LaunchOptions::dataDir, nullptr},
     {"--audio", &LaunchOptions::audioDriver, nullptr},
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/frame_timer.h"
+#include "app/ghost_picture.h"
 #include "app/present.h"
 #include "core/globals.h"
 #include "core/layout.h"
@@ -43,6 +44,7 @@ bool GamePaused() { return Paused; }
 void ShowOverlay(void (*draw)()) {
     memcpy(GamePicture, G.BackBuffer, sizeof GamePicture);
     draw();
+    HideGhost();
     HostSetOverlay(true);
     PresentFrame();
     memcpy(G.BackBuffer, GamePicture, sizeof GamePicture);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/ghost_picture.h"
 #include "core/globals.h"
 #include "core/panel_layout.h"
 #include "platform/host.h"
@@ -19,6 +20,9 @@
 static_assert(std::endian::native == std::endian::little,
               "the pixel packing reads pixels as little-endian words");
 
+// The picture being presented: the back buffer, or the copy the player sees (a race's ghost over
+// it).
+static const uint16_t* Source = G.BackBuffer;
 constexpr int BlockSide = 8;      // side of the square blocks the transposing loop works in
 constexpr int Grey4Columns = 48;  // back-buffer columns the 4-bit path converts side by side
 static_assert(ScreenWidth % Grey4Columns == 0 && ScreenWidth % BlockSide == 0 &&
@@ -41,14 +45,14 @@ static void CopyRow(uint8_t* dst, const uint8_t* src) {
 
 // The 16-bit layouts with x pitch 2: one block, or a block a row at 512-byte intervals.
 static void CopyRows512(uint8_t* dst) {
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(G.BackBuffer);
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(Source);
     for (int y = 0; y < ScreenHeight; y++) CopyRow(dst + y * Row512, src + y * ScreenWidth * 2);
 }
 
 // Any 16-bit layout, one pixel at a time in back-buffer order (so overlapping layouts end the
 // same).
 static void WalkPixels(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep) {
-    const uint16_t* src = G.BackBuffer;
+    const uint16_t* src = Source;
     for (int y = 0; y < ScreenHeight; y++) {
         uint8_t* row = start + y * ystep;
         for (int x = 0; x < ScreenWidth; x++) memcpy(row + x * xstep, src++, 2);
@@ -83,7 +87,7 @@ static inline void Transpose8x8(__m128i r[8]) {
 // column comes out reversed and is stored from its lowest address.
 static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int x0, int y0) {
     ptrdiff_t rowStep = ystep > 0 ? ScreenWidth : -ScreenWidth;
-    const uint16_t* src = G.BackBuffer + (ystep > 0 ? y0 : y0 + BlockSide - 1) * ScreenWidth + x0;
+    const uint16_t* src = Source + (ystep > 0 ? y0 : y0 + BlockSide - 1) * ScreenWidth + x0;
     __m128i r[BlockSide];
 #pragma GCC unroll 8
     for (int k = 0; k < BlockSide; k++)
@@ -100,7 +104,7 @@ static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int 
 // One BlockSide x BlockSide block whose top-left back-buffer pixel is (x0, y0): each of its
 // columns goes out as one run of BlockSide pixels, forwards or backwards.
 static void TransposeTile(uint8_t* start, ptrdiff_t xstep, ptrdiff_t ystep, int x0, int y0) {
-    const uint16_t* src = G.BackBuffer + y0 * ScreenWidth + x0;
+    const uint16_t* src = Source + y0 * ScreenWidth + x0;
     uint16_t run[BlockSide];
     for (int i = 0; i < BlockSide; i++) {
         uint8_t* p = start + (x0 + i) * xstep + y0 * ystep;
@@ -139,7 +143,7 @@ static void PresentGeneral(uint8_t* dst, int32_t xPitch, int32_t yPitch) {
 
 static void Present16(uint8_t* dst) {
     if (G.DisplayXPitch == 2 && G.DisplayYPitch == Row16)
-        memcpy(dst, G.BackBuffer, sizeof G.BackBuffer);
+        memcpy(dst, Source, sizeof G.BackBuffer);
     else if (G.DisplayXPitch == 2 && G.DisplayYPitch == Row512)
         CopyRows512(dst);
     else
@@ -195,7 +199,7 @@ static inline uint32_t PackSixteen(const uint16_t* s) {
 // 2-bit grey portrait rows: 15 words of 16 pixels a row, rows (y pitch - 60) >> 2 words apart.
 static void PresentGrey2(uint8_t* dst, int32_t yPitch) {
     ptrdiff_t rowPitch = Grey2RowPitch(yPitch);
-    const uint16_t* src = G.BackBuffer;
+    const uint16_t* src = Source;
     for (int y = 0; y < ScreenHeight; y++) {
         uint8_t* row = dst + y * rowPitch;
         for (int w = 0; w < ScreenWidth / 16; w++, src += 16) {
@@ -258,7 +262,7 @@ static inline void Transpose16x16(__m128i r[16]) {
 // Bytes j0..j0+15 of device lines x0..x0+15: sixteen row pairs side by side, then turned over.
 static void Grey4Block16(uint8_t* dst, int x0, int j0) {
     __m128i r[Grey4Block];
-    const uint16_t* lower = G.BackBuffer + (ScreenHeight - 1 - 2 * j0) * ScreenWidth + x0;
+    const uint16_t* lower = Source + (ScreenHeight - 1 - 2 * j0) * ScreenWidth + x0;
 #pragma GCC unroll 16
     for (int j = 0; j < Grey4Block; j++, lower -= 2 * ScreenWidth)
         r[j] = _mm_packus_epi16(Grey4Pairs(lower), Grey4Pairs(lower + 8));
@@ -280,7 +284,7 @@ static void PresentGrey4(uint8_t* dst) {
 static void PresentGrey4(uint8_t* dst) {
     for (int x0 = 0; x0 < ScreenWidth; x0 += Grey4Columns)
         for (int j = 0; j < ScreenHeight / 2; j++) {
-            const uint16_t* lower = G.BackBuffer + (ScreenHeight - 1 - 2 * j) * ScreenWidth + x0;
+            const uint16_t* lower = Source + (ScreenHeight - 1 - 2 * j) * ScreenWidth + x0;
             const uint16_t* upper = lower - ScreenWidth;
             uint8_t out[Grey4Columns];
             for (int i = 0; i < Grey4Columns; i++)
@@ -293,6 +297,7 @@ static void PresentGrey4(uint8_t* dst) {
 void PresentFrame() {
     int32_t bpp = G.DisplayBpp;
     if (bpp != 2 && bpp != 4 && bpp != 16) return;
+    Source = ShownPicture();
     uint8_t* dst = HostBeginDraw();
     if (bpp == 16)
         Present16(dst);

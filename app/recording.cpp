@@ -76,7 +76,8 @@ void StartRecording() {
 void FinishRecording() {
     if (!RecordFile) return;
     RecordInputTo(nullptr);
-    fprintf(RecordFile, "# the run ended after %u frames\n", G.FrameCount);
+    fprintf(RecordFile, RunEndedLine, G.FrameCount);
+    fputc('\n', RecordFile);
     bool temp = !RecordTemp.empty();
     bool ok = fflush(RecordFile) == 0 && !ferror(RecordFile);
     ok = ok && (!temp || SyncFile(RecordFile));

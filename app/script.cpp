@@ -34,6 +34,7 @@ void ClearScript(Script* script) {
     script->scoreCount = 0;
     script->ticket[0] = 0;
     script->resumeSize = 0;
+    script->endedAfter = 0;
 }
 
 int32_t LastEventFrame(const Script& script) {
@@ -290,6 +291,8 @@ static bool ParseEventLine(LineReader* r, char** words, int count) {
 // One line, without its end: strips the comment and reads what is left.
 static bool ParseLine(LineReader* r, char* text) {
     char* hash = strchr(text, '#');
+    unsigned ended = 0;
+    if (hash && sscanf(hash, RunEndedLine, &ended) == 1) r->script->endedAfter = ended;
     if (hash) *hash = 0;
     char* words[5];
     int count = SplitWords(text, words, 5);

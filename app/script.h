@@ -39,6 +39,7 @@ constexpr int32_t StartUpFrame = -1;          // frame number of events before t
 constexpr int ScriptMessageSize = 512;        // room for one error message
 constexpr size_t RecordingSentMax = 1 << 20;  // the largest recording the world table takes
 constexpr size_t ScriptResumeMax = 1 << 20;   // bytes the resume lines may carry
+constexpr char RunEndedLine[] = "# the run ended after %u frames";  // a recording's last line
 
 // One scripted event.
 struct ScriptEvent {
@@ -63,6 +64,7 @@ struct Script {
     char ticket[NetTicketMax];                // its ticket line's ticket; "" for none
     uint8_t resume[ScriptResumeMax];          // the suspend file it resumes
     size_t resumeSize;                        // its bytes, 0 for none
+    uint32_t endedAfter;                      // frames its last line says the run ran; 0 unsaid
 };
 
 extern Script LoadedScript;  // the game's script or recording (--input, --play, --send)

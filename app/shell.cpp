@@ -9,12 +9,15 @@
 
 #include "app/data.h"
 #include "app/frame_timer.h"
+#include "app/ghost_picture.h"
 #include "app/input_events.h"
 #include "app/main_loop.h"
 #include "app/motion.h"
 #include "app/options.h"
+#include "app/own_best.h"
 #include "app/pause.h"
 #include "app/present.h"
+#include "app/race.h"
 #include "app/recording.h"
 #include "app/run_keeper.h"
 #include "app/screen_table.h"
@@ -81,9 +84,10 @@ static void FindSuspendedRun() {
         SuspendPath = Options.resumeFile;
     else if (!Options.headless && Options.playFile.empty())
         SuspendPath = G.ScoreFolder + SuspendFileName;
-    if (Options.daily && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
-        fprintf(stderr, "murko: the daily run leaves the run put away in %s for the next start\n",
-                SuspendPath.c_str());
+    const bool fresh = Options.daily || !Options.raceFrom.empty();  // a run of its own seed
+    if (fresh && !SuspendPath.empty() && access(SuspendPath.c_str(), F_OK) == 0) {
+        fprintf(stderr, "murko: the %s leaves the run put away in %s for the next start\n",
+                Options.daily ? "daily run" : "race", SuspendPath.c_str());
         SuspendPath.clear();  // ... nor is the daily run put away over it
     }
     SuspendOnDisk = !SuspendPath.empty() && LoadRunFile(SuspendPath);
@@ -151,6 +155,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     Settings = Options;
     if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
+    PrepareRace();
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
     if (!Options.headless && !HostClaimSingleInstance()) return 0;
     if (!OpenRecording()) return 2;
@@ -172,9 +177,12 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     FindSuspendedRun();
     LoadScoreTable();
     StartWorldTable();
-    DecideStartSeed();
+    DecideStartSeed(RaceSeed());
     const StartSeed& start = TheStartSeed();
-    RecordTableSession(start.seed, start.ticket, start.source == SeedFromOption);
+    RecordTableSession(start.seed, start.ticket,
+                       start.source == SeedFromRace || start.source == SeedFromOption);
+    FitRaceToSeed(start.seed);
+    StartKeepingBest();
     StartRecording();
     BeginScriptedInput(!Options.playFile.empty());
     StartFrameTimer();
@@ -182,6 +190,7 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     G.FrameStartTick = HostTicks() - FrameGateMs - 1;  // the first frame is due once loaded
     AllowPause(!Options.headless);
     TakeUpSuspendedRun();
+    MakeRaceTrack();
     return -1;
 }
 
@@ -208,6 +217,7 @@ static bool RunDueFrame() {
     RunFrame();
     HostAdvanceSoundTime(FrameStepMs);
     ReportEnteredName(screen);
+    KeepBestAfterFrame(screen);
     WorldTableAfterFrame(screen);
     KeepRunAfterFrame();
     return true;
@@ -267,6 +277,8 @@ static void WriteRunOutputs() {
         fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.screenshotFile.c_str());
     if (!Options.betweenFile.empty() && !WriteBetweenPng(Options.betweenFile.c_str()))
         fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.betweenFile.c_str());
+    if (!Options.shownFile.empty() && !WriteShownPng(Options.shownFile.c_str()))
+        fprintf(stderr, "murko: cannot write the screenshot %s\n", Options.shownFile.c_str());
 }
 
 int GameStop() {

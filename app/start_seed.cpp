@@ -1,5 +1,5 @@
-// The seed a start plays: the recording's, a ticket's, the day's, the player's, a fresh one of the
-// world table's, or the clock's, whichever comes first.
+// The seed a start plays: the recording's, a ticket's, the day's, a raced ghost's, the player's, a
+// fresh one of the world table's, or the clock's, whichever comes first.
 #include "app/start_seed.h"
 
 #include "app/options.h"
@@ -9,7 +9,7 @@
 
 static StartSeed Decided = {0, SeedFromClock, ""};  // the start's seed, once decided
 
-void DecideStartSeed() {
+void DecideStartSeed(const uint32_t* raceSeed) {
     uint32_t seed = 0;
     std::string ticket;
     if (LoadedScript.hasSeed)
@@ -18,6 +18,8 @@ void DecideStartSeed() {
         Decided = {Options.seed, SeedFromTicket, Options.ticket};
     else if (Options.daily && AskTableSeed(true, &seed, &ticket))
         Decided = {seed, SeedFromDaily, ticket};
+    else if (raceSeed)
+        Decided = {*raceSeed, SeedFromRace, ""};
     else if (Options.haveSeed)
         Decided = {Options.seed, SeedFromOption, ""};
     else if (!Options.daily && AskTableSeed(false, &seed, &ticket))

@@ -12,6 +12,8 @@ void UseSoundOutput(const SoundOutput* output) { Output = output; }
 
 bool SoundStarted() { return Output != nullptr; }
 
+const SoundOutput* SoundOutputInUse() { return Output; }
+
 // Full volume as the design sets it; a lower level is its share of the library's 128.
 int MusicLevelVolume() {
     return MusicLevel >= MusicLevels ? MusicVolumeOn : 128 * MusicLevel / MusicLevels;

@@ -24,6 +24,7 @@ struct SoundOutput {
 
 void UseSoundOutput(const SoundOutput* output);  // null: no output (none started, or shut down)
 bool SoundStarted();                             // an output runs (a real one or a silent one)
+const SoundOutput* SoundOutputInUse();           // the output the game asks now, or null
 void SwitchMusic(int8_t music);  // stops the current tune and starts music at the volume SoundOn
                                  // asks
 void Bark();                     // the bark, while sound is on

@@ -90,6 +90,16 @@ static void ComposeLayer(const BetweenScene& s, int cx, int cy, BetweenRect part
     }
 }
 
+// over seen through: share percent of it over the rest of under, byte by byte (either format).
+static uint32_t SeenThrough(uint32_t under, uint32_t over, int share) {
+    uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int u = int(under >> shift & 255), o = int(over >> shift & 255);
+        mixed |= uint32_t(u + (o - u) * share / 100) << shift;
+    }
+    return mixed;
+}
+
 // One sprite whose top-left lies at output pixel (left, top) of the part, cut to the part.
 static void ComposeSprite(const BetweenSprite& sp, int left, int top, BetweenRect part,
                           const uint32_t* colours, int scale, uint32_t* out, int pitch) {
@@ -104,7 +114,10 @@ static void ComposeSprite(const BetweenSprite& sp, int left, int top, BetweenRec
             int x0 = left + c * scale, x1 = x0 + scale;
             if (p == sp.key || !Cut(&x0, &x1, 0, part.w)) continue;
             for (int y = y0; y < y1; y++)
-                for (int x = x0; x < x1; x++) out[ptrdiff_t(y) * pitch + x] = colours[p];
+                for (int x = x0; x < x1; x++) {
+                    uint32_t& o = out[ptrdiff_t(y) * pitch + x];
+                    o = sp.shows ? SeenThrough(o, colours[p], sp.shows) : colours[p];
+                }
         }
     }
 }

@@ -33,6 +33,7 @@ struct BetweenSprite {
     uint16_t key;            // the source value that is not drawn
     int16_t x0, y0;          // top-left corner at frame N ...
     int16_t x1, y1;          // ... and at frame N + 1
+    uint8_t shows = 0;       // percent of it seen over what is under it (a ghost); 0: all
 };
 
 // One step from frame N to frame N + 1. The view is the part of the screen that moves: its

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +25,7 @@ struct NetSlot {
     std::string url;        // where it goes
     std::string body;       // what it sends (a run's recording), or nothing
     bool post = false;      // POST rather than GET
+    bool text = false;      // the answer is a recording's text, kept as it came (no JSON)
     std::string reply;      // what came back
     CURL* easy = nullptr;   // its transfer, while under way
     bool done = false;      // its answer is in
@@ -41,8 +43,8 @@ static bool Stopping = false;            // the program ends: the thread leaves
 static size_t TakeReply(char* bytes, size_t size, size_t count, void* slot) {
     std::string& reply = static_cast<NetSlot*>(slot)->reply;
     size_t n = size * count;
-    if (reply.size() < ReplyBytesMax)
-        reply.append(bytes, std::min(n, ReplyBytesMax - reply.size()));
+    const size_t most = static_cast<NetSlot*>(slot)->text ? NetRecordingMax + 1 : ReplyBytesMax;
+    if (reply.size() < most) reply.append(bytes, std::min(n, most - reply.size()));
     return n;
 }
 
@@ -63,6 +65,7 @@ static void ReadReply(NetSlot& slot, long status) {
     NetAnswer& a = slot.answer;
     a = NetAnswer{};
     a.status = int(status);
+    if (slot.text && status == 200) return;
     Json json = Json::parse(slot.reply, nullptr, false);
     if (json.is_array() && !json.empty()) json = Json(json[0]);
     if (!json.is_object()) {
@@ -164,6 +167,7 @@ static bool StartWorker() {
 static std::string Address(NetAsk ask, const char* server, const char* ticket) {
     if (ask == NetAskSeed) return std::string(server) + "/api/seeds";
     if (ask == NetAskDaily) return std::string(server) + "/api/daily";
+    if (ask == NetAskRecording) return std::string(server) + "/api/runs/" + ticket;
     char* escaped = curl_easy_escape(nullptr, ticket, 0);
     std::string url = std::string(server) + "/api/runs?ticket=" + (escaped ? escaped : "");
     curl_free(escaped);
@@ -178,7 +182,8 @@ int NetStart(NetAsk ask, const char* server, const char* ticket, const char* bod
         slot = NetSlot{};
         slot.number = NextNumber++ & 0x3FFFFFFF;
         slot.url = Address(ask, server, ticket);
-        slot.post = ask != NetAskDaily;
+        slot.post = ask != NetAskDaily && ask != NetAskRecording;
+        slot.text = ask == NetAskRecording;
         if (ask == NetAskRun) slot.body.assign(body, size);
         curl_multi_wakeup(Multi);
         return slot.number;
@@ -186,12 +191,14 @@ int NetStart(NetAsk ask, const char* server, const char* ticket, const char* bod
     return -1;
 }
 
-// The answer of a slot that is done, its slot freed; false while it is under way.
-static bool TakeLocked(int ask, NetAnswer* answer) {
+// The answer of a slot that is done (its text into *reply, when asked), its slot freed; false
+// while it is under way.
+static bool TakeLocked(int ask, NetAnswer* answer, std::string* reply = nullptr) {
     for (NetSlot& slot : Table) {
         if (slot.number != ask || ask < 0) continue;
         if (!slot.done) return false;
         *answer = slot.answer;
+        if (reply) reply->swap(slot.reply);
         slot = NetSlot{};
         return true;
     }
@@ -205,12 +212,31 @@ bool NetTake(int ask, NetAnswer* answer) {
     return TakeLocked(ask, answer);
 }
 
-bool NetAwait(int ask, uint32_t ms, NetAnswer* answer) {
+// Waits at most ms for the answer, as NetTake; its text into *reply when asked.
+static bool AwaitLocked(int ask, uint32_t ms, NetAnswer* answer, std::string* reply) {
     std::unique_lock<std::mutex> lock(Guard);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!TakeLocked(ask, answer))
+    while (!TakeLocked(ask, answer, reply))
         if (Arrived.wait_until(lock, until) == std::cv_status::timeout)
-            return TakeLocked(ask, answer);
+            return TakeLocked(ask, answer, reply);
+    return true;
+}
+
+bool NetAwait(int ask, uint32_t ms, NetAnswer* answer) {
+    return AwaitLocked(ask, ms, answer, nullptr);
+}
+
+bool NetAwaitBody(int ask, uint32_t ms, NetAnswer* answer, char* body, size_t room, size_t* size) {
+    std::string reply;
+    *size = 0;
+    if (!AwaitLocked(ask, ms, answer, &reply)) return false;
+    if (reply.size() > room) {
+        snprintf(answer->error, sizeof answer->error, "the answer is longer than a recording");
+        answer->status = 0;
+        return true;
+    }
+    memcpy(body, reply.data(), reply.size());
+    *size = reply.size();
     return true;
 }
 

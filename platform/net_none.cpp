@@ -9,4 +9,8 @@ bool NetTake(int, NetAnswer* answer) {
 }
 
 bool NetAwait(int ask, uint32_t, NetAnswer* answer) { return NetTake(ask, answer); }
+bool NetAwaitBody(int ask, uint32_t, NetAnswer* answer, char*, size_t, size_t* size) {
+    *size = 0;
+    return NetTake(ask, answer);
+}
 bool NetAvailable() { return false; }

@@ -12,10 +12,12 @@ constexpr uint32_t NetWaitMs = 10000;  // an ask unanswered this long has failed
 
 // What the game asks of the server.
 enum NetAsk {
-    NetAskSeed,   // POST /api/seeds: a fresh seed and its ticket
-    NetAskDaily,  // GET /api/daily: today's seed and its ticket
-    NetAskRun,    // POST /api/runs?ticket=T: a run's recording, to be proven and placed
+    NetAskSeed,       // POST /api/seeds: a fresh seed and its ticket
+    NetAskDaily,      // GET /api/daily: today's seed and its ticket
+    NetAskRun,        // POST /api/runs?ticket=T: a run's recording, to be proven and placed
+    NetAskRecording,  // GET /api/runs/ID: a stored run's recording (the ticket names ID)
 };
+constexpr size_t NetRecordingMax = 2 << 20;  // bytes of a recording's answer kept at most
 
 // An answer: what the server said, or that it said nothing.
 struct NetAnswer {
@@ -39,5 +41,9 @@ bool NetTake(int ask, NetAnswer* answer);
 // Waits at most ms for the answer, as NetTake. A host that cannot wait (the browser, whose answers
 // come between its own frames) only looks.
 bool NetAwait(int ask, uint32_t ms, NetAnswer* answer);
+
+// As NetAwait, and the answer's own bytes (a recording's text) into body (room bytes at most: a
+// longer answer fails), *size of them.
+bool NetAwaitBody(int ask, uint32_t ms, NetAnswer* answer, char* body, size_t room, size_t* size);
 
 bool NetAvailable();  // this build can reach a server at all

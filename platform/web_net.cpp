@@ -49,4 +49,12 @@ bool NetTake(int ask, NetAnswer* answer) {
 }
 
 bool NetAwait(int ask, uint32_t, NetAnswer* answer) { return NetTake(ask, answer); }
+
+// The page fetches a race's recording itself and hands it to the game as a file: nothing waits.
+bool NetAwaitBody(int, uint32_t, NetAnswer* answer, char*, size_t, size_t* size) {
+    *answer = NetAnswer{};
+    *size = 0;
+    snprintf(answer->error, sizeof answer->error, "the page fetches a recording itself");
+    return true;
+}
 bool NetAvailable() { return true; }

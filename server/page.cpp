@@ -55,16 +55,21 @@ static std::string WatchLink(const ScoreRow& row, const std::string& day) {
            (day.empty() ? "" : "&amp;daily=" + day);
 }
 
+// The web edition races the run: its dog a ghost in the player's maze of the same seed.
+static std::string RaceLink(const ScoreRow& row) { return "/play/?race=" + row.id; }
+
 static std::string Row(const ScoreRow& row, const std::string& day, bool watchable) {
-    std::string watch =
-        watchable ? "<td><a href=\"" + WatchLink(row, day) + "\">watch</a></td>" : "";
+    std::string watch = watchable
+                            ? "<td><a href=\"" + WatchLink(row, day) + "\">watch</a> <a href=\"" +
+                                  RaceLink(row) + "\">race</a></td>"
+                            : "";
     return "<tr><td class=\"n\">" + std::to_string(row.rank) + "</td><td>" +
            HtmlEscape(row.entry.name) + "</td><td class=\"n\">" + std::to_string(row.entry.score) +
            "</td><td class=\"n\">" + std::to_string(row.entry.level) + "</td><td>" +
            TimeText(row.submittedMs).substr(0, 10) + "</td>" + watch + "</tr>";
 }
 
-// A table's rows; a column of watch links where the web edition is served to play them.
+// A table's rows; a column of watch and race links where the web edition is served to play them.
 static std::string Rows(const std::vector<ScoreRow>& rows, const std::string& day, bool watchable) {
     std::string html =
         "<div class=\"rows\"><table><thead><tr><th>Rank</th><th>Name</th><th>Score</th>"

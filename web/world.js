@@ -1,5 +1,6 @@
 // The world table in the page: the server the game plays for, the strip above the picture that
-// tells its answers and offers the daily run, and watching a run of the table (?watch=ID).
+// tells its answers and offers the daily run, watching a run of the table (?watch=ID) and racing
+// one (?race=ID: its dog a ghost in the player's maze, the splits on the strip).
 import {pausesWith, togglePause, usage} from './keys.js';
 import {toggleFullscreen} from './layout.js';
 import {page} from './shared.js';
@@ -8,7 +9,7 @@ const params = new URLSearchParams(location.search);
 const element = (id) => document.getElementById(id);
 const strip = {
   bar: element('strip'), text: element('strip-text'), link: element('strip-link'),
-  daily: element('daily'), controls: element('controls'),
+  daily: element('daily'), controls: element('controls'), race: element('race-link'),
 };
 const SPEEDS = {Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8};  // the keys of the watched run's speeds
 
@@ -35,6 +36,9 @@ export const server = (() => {
 export const watching = server && params.get('watch') ? {
   id: params.get('watch'), rank: Number(params.get('rank')) || 0, daily: params.get('daily'),
 } : null;
+
+// The run raced: its id.
+export const racing = server && !watching && params.get('race') ? params.get('race') : null;
 
 const tableUrl = (table) => server + (table || '/');
 
@@ -79,9 +83,7 @@ let next = null;  // the row after the watched run's, or null
 
 // The watched run's recording and rows; the title names its player and score.
 function watchArgs() {
-  const runs = fetch(server + '/api/runs/' + encodeURIComponent(watching.id)).then((r) =>
-    r.ok ? r.text() : Promise.reject(new Error('no run ' + watching.id + ' on ' + server)));
-  return Promise.all([runs, findRows().catch(() => [])]).then(([recording, rows]) => {
+  return Promise.all([recordingOf(watching.id), findRows().catch(() => [])]).then(([recording, rows]) => {
     const [row] = rows;
     next = rows[1] || null;
     const who = row ? `${row.name} (${row.score.toLocaleString('en')})` : 'run ' + watching.id;
@@ -92,17 +94,37 @@ function watchArgs() {
   });
 }
 
+const recordingOf = (id) => fetch(server + '/api/runs/' + encodeURIComponent(id)).then((r) =>
+  r.ok ? r.text() : Promise.reject(new Error('no run ' + id + ' on ' + server)));
+
+// The raced run's recording among the files, the game told to race it; a run that does not come
+// is told, and the game plays without a ghost.
+function raceArgs(argv, files) {
+  return recordingOf(racing).then((recording) => {
+    show('Racing run ' + racing, 'the table', tableUrl('/'));
+    return {argv: argv.concat(['--race', 'race.rec']),
+      files: Object.assign({}, files, {'race.rec': recording})};
+  }, (e) => {
+    show('No ghost to race: ' + e.message, 'the table', tableUrl('/'));
+    return {argv, files};
+  });
+}
+
 // The command line and files the game starts with: a watched run's, or the page's own with the
-// server added.
+// server added (and a raced run's).
 export function gameArgs(custom) {
   if (watching) return watchArgs();
   const argv = (custom.argv || []).map(String);
   if (server) argv.push('--scores-server', server);
+  if (racing) return raceArgs(argv, custom.files);
   return Promise.resolve({argv, files: custom.files});
 }
 
-// The watched run has ended: the page says so and offers the next one down the table.
+// The watched run has ended: the page says so and offers the next one down the table, and to race
+// the one watched.
 export function ended() {
+  strip.race.href = '?race=' + encodeURIComponent(watching.id);
+  strip.race.hidden = false;
   const link = next && `?watch=${encodeURIComponent(next.id)}&rank=${next.rank}` +
     (watching.daily ? '&daily=' + encodeURIComponent(watching.daily) : '');
   show('The run has ended.', next ? `Next: ${next.name} (${next.score.toLocaleString('en')})`
@@ -147,6 +169,7 @@ export function listen() {
     window.addEventListener('keydown', watchKey);
     return;
   }
+  if (racing) return;  // the race's own line is on the strip
   show('Playing for the world table', 'the table', tableUrl('/'));
   strip.daily.hidden = false;
   strip.daily.addEventListener('click', () => {

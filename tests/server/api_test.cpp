@@ -155,6 +155,7 @@ TEST(Page, EscapesNamesAndLinksEveryRunWhenItCanBeWatched) {
         EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;</td>"), std::string::npos) << html;
         EXPECT_EQ(html.find("href=\"/play/?watch=00ff&amp;rank=101\"") != std::string::npos,
                   watchable);
+        EXPECT_EQ(html.find("href=\"/play/?race=00ff\">race") != std::string::npos, watchable);
         EXPECT_EQ(html.find("watch") != std::string::npos, watchable);
         EXPECT_NE(html.find("href=\"/?offset=101\">more"), std::string::npos);
         EXPECT_EQ(html.find("<script"), std::string::npos);

@@ -450,7 +450,7 @@ async function framesIn(page, ms) {
   return (await state(page)).FrameCount - first;
 }
 
-test('under /play/ a run goes to the table it came from; ?watch= plays it back to its last picture',
+test('under /play/ a run goes to the table it came from; ?watch= plays it back, then races it',
   {timeout: 180000}, async (t) => {
     const world = await worldTable();
     t.after(world.close);  // a failed check must not leave the server holding the test open
@@ -506,5 +506,10 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back t
       const have = shown.getImageData(0, 0, 240, 320).data;
       return want.filter((v, i) => v !== have[i]).length;
     }, png), 0);
+    // Its end offers to race it: the same seed, its recording fetched for the game to track.
+    await Promise.all([watch.waitForNavigation(), watch.click('#race-link')]);
+    await watch.waitForFunction((id) => document.getElementById('strip-text').textContent ===
+      'Racing run ' + id, {timeout: 30000}, row.id);
+    await waitFor(watch, (s) => s.FrameCount > 5, 'the race');
     await done(watch);
   });
