@@ -33,6 +33,8 @@ static const ItemRow Rows[SettingsItemCount] = {
     {"MUSIC VOLUME", OfferEvery, "music-volume"},
     {"BARK", OfferEvery, "bark"},
     {"MOTION", OfferEvery, "motion"},
+    {"RACE GHOST", OfferEvery, "ghost"},
+    {"RACE SPLITS", OfferEvery, "splits"},
     {"WINDOW SCALE", OfferPicture, "scale"},
     {"FULLSCREEN", OfferPicture, "fullscreen"},
     {"PANEL", OfferPicture, "display"},
@@ -104,6 +106,10 @@ void ItemValue(SettingsItem item, char* text, size_t size) {
         case ItemMusicVolume: snprintf(text, size, "%d%%", Settings.musicVolume * 10); return;
         case ItemBark: word = OnOff(Settings.bark); break;
         case ItemMotion: word = MotionNames[Settings.motion]; break;
+        case ItemGhost:
+            if (!Settings.ghostShown) return void(snprintf(text, size, "OFF"));
+            return void(snprintf(text, size, "%d%%", Settings.ghostOpacity));
+        case ItemSplits: word = OnOff(Settings.splitsShown); break;
         case ItemScale:
             if (h.scale) return void(snprintf(text, size, "%dX", h.scale));
             word = "AUTO";
@@ -165,11 +171,28 @@ static ItemChange DefaultControls() {
     return ChangeMade;
 }
 
+// A race's ghost: A or a tap shows it or not; left and right show it, its opacity a tenth less or
+// more.
+static ItemChange ChangeGhost(ItemStep step) {
+    static const char* const names[] = {"ghost", "ghost-opacity"};
+    if (step == StepRound) {
+        Settings.ghostShown = !Settings.ghostShown;
+    } else {
+        Settings.ghostOpacity =
+            std::clamp(Settings.ghostOpacity + 10 * step, GhostOpacityLeast, 100);
+        Settings.ghostShown = true;
+    }
+    Keep(names, 2);
+    return ChangeMade;
+}
+
 // Sound and motion: the game's own, applied here.
 static ItemChange ChangeGameItem(SettingsItem item, ItemStep step) {
     if (item == ItemMusicVolume) {
         Settings.musicVolume = Stepped(Settings.musicVolume, MusicLevels + 1, step, true);
         SetMusicLevel(Settings.musicVolume);
+    } else if (item == ItemSplits) {
+        Settings.splitsShown = !Settings.splitsShown;
     } else if (item == ItemBark) {
         Settings.bark = !Settings.bark;
         SetBarkOn(Settings.bark);
@@ -188,7 +211,9 @@ ItemChange ChangeItem(SettingsItem item, ItemStep step) {
         case ItemSound: return ChangeMute;
         case ItemMusicVolume:
         case ItemBark:
-        case ItemMotion: return ChangeGameItem(item, step);
+        case ItemMotion:
+        case ItemSplits: return ChangeGameItem(item, step);
+        case ItemGhost: return ChangeGhost(step);
         case ItemScale: h.scale = Stepped(h.scale, LargestScale() + 1, step, true); break;
         case ItemFullscreen:
             h.fullscreen = !(h.fullscreen && !h.windowed);

@@ -18,6 +18,8 @@ enum SettingsItem : int8_t {
     ItemMusicVolume,
     ItemBark,
     ItemMotion,
+    ItemGhost,
+    ItemSplits,
     ItemScale,
     ItemFullscreen,
     ItemPanel,

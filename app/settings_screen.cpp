@@ -22,8 +22,8 @@
 
 constexpr int TitleY = 4;              // the title's top row
 constexpr int FirstRowY = 26;          // the first row's top
-constexpr int RowRows = 16;            // rows from one row to the next
-constexpr int MostRows = 16;           // rows a host offers at most (the desktop's)
+constexpr int RowRows = 14;            // rows from one row to the next
+constexpr int MostRows = 18;           // rows a host offers at most (the desktop's)
 constexpr int LabelX = 8;              // where a row's name starts
 constexpr int KeyX = 56;               // where a binding's keys start
 constexpr int ValueEnd = 216;          // where a row's value ends

@@ -47,6 +47,8 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
         {ItemMusicVolume, StepRound, "music-volume", "10"},
         {ItemBark, StepOn, "bark", "no"},
         {ItemMotion, StepRound, "motion", "classic"},
+        {ItemGhost, StepBack, "ghost-opacity", "40"},
+        {ItemSplits, StepRound, "splits", "no"},
         {ItemScale, StepBack, "scale", "2"},
         {ItemFullscreen, StepRound, "fullscreen", "yes"},
         {ItemPanel, StepBack, "display", "gray4"},
@@ -95,7 +97,8 @@ TEST(Settings, EachItemIsKeptInTheFileWithThePlayersOwnLines) {
     EXPECT_EQ(ChangeItem(ItemDefaultControls, StepRound), ChangeMade);
     EXPECT_EQ(t["murko.conf"],
               "# mine\nscale = 2   # laptop\r\nmystery = 1\nmotion= classic\nmute = yes\n"
-              "music-volume = 10\nbark = no\nfullscreen = yes\ndisplay = gray4\n"
+              "music-volume = 10\nbark = no\nghost = yes\nghost-opacity = 40\nsplits = no\n"
+              "fullscreen = yes\ndisplay = gray4\n"
               "renderer = opengles2\ngamepad = yes\ntouch-side = right\ntouch-size = large\n"
               "touch-buttons = no\nkey-up = Up\nkey-down = Down\nkey-a = Space, Return, Z, "
               "Left Ctrl\nkey-pause = P\npad-a = Pad South\npad-pause = Pad Start\n"
