@@ -1,7 +1,9 @@
-// The ghost's track: another run's recording played here, between the player's frames never, but
-// before the player's run starts, with the record saved first and put back after.
+// The ghost's track: another run's recording played here, with the player's record put aside and
+// back around each slice of it: at once before the player's run starts, or a slice after each of
+// the player's frames where a long pause would be felt (a browser's page).
 #include "app/ghost_track.h"
 
+#include <climits>
 #include <cstring>
 
 #include "app/input_events.h"
@@ -92,27 +94,55 @@ static bool TakeFrame(const RunFacts& before, GhostTrack* track) {
     return !track->ended && track->stepCount < GhostStepsMax;
 }
 
-// The recording played frame by frame, as the headless runner plays it, until its first run ends
-// or its input does.
-static void PlayTrack(const Script& recording, GhostTrack* track) {
-    StartLikeReplay(recording);
-    const int64_t seen = FramesToSee(LastEventFrame(recording));
-    const int64_t frames = seen > recording.endedAfter ? seen : recording.endedAfter;
-    int next = 0;
-    bool started = false;
-    for (int64_t frame = 0; frame < frames; frame++) {
-        next = DeliverDue(recording, next, frame - 1);
-        if (G.QuitRequested) return;
+// Where the making of a track stands between two slices: the ghost's own record and drawing, and
+// how far through its recording it is.
+struct TrackPlay {
+    const Script* recording;  // the ghost's recording, which outlives the making
+    int next;                 // its next event
+    int64_t frame, frames;    // the frame to run next, of how many
+    bool started;             // its run has reached the maze
+    bool over;                // the track is whole
+};
+
+static TrackPlay Play;           // the track being made
+static GameGlobals GhostRecord;  // the ghost's record between two slices
+static FrameDrawn GhostDrawn;    // ... and what its last frame drew
+
+// Runs up to count frames of the recording, as the headless runner plays it, until its first run
+// ends or its input does.
+static void PlayFrames(GhostTrack* track, int64_t count) {
+    const Script& recording = *Play.recording;
+    for (; count > 0 && !Play.over && Play.frame < Play.frames; count--, Play.frame++) {
+        Play.next = DeliverDue(recording, Play.next, Play.frame - 1);
+        if (G.QuitRequested) break;
         const RunFacts before = FactsOfRun();
         ForgetDrawn();
         ScreenOf(G.ScreenState)->handler();
         G.FrameCount++;
-        started = started || before.screen == ScreenGame;
-        if (started && !TakeFrame(before, track)) return;
+        Play.started = Play.started || before.screen == ScreenGame;
+        Play.over = Play.started && !TakeFrame(before, track);
     }
+    Play.over = Play.over || G.QuitRequested || Play.frame >= Play.frames;
 }
 
-bool MakeGhostTrack(const Script& recording, GhostTrack* track, const char** why) {
+// The ghost's record in place of the player's while work is done on it, the player's back after:
+// the run in play, the picture, the sound and every file stay as they were.
+static void AsGhost(void (*work)(GhostTrack*, int64_t), GhostTrack* track, int64_t count) {
+    Saved = G;
+    SavedDrawn = Drawn;
+    G = GhostRecord;
+    Drawn = GhostDrawn;
+    const SoundOutput* sound = SoundOutputInUse();
+    UseSoundOutput(nullptr);
+    work(track, count);
+    UseSoundOutput(sound);
+    GhostRecord = G;
+    GhostDrawn = Drawn;
+    Drawn = SavedDrawn;
+    G = Saved;
+}
+
+bool StartGhostTrack(const Script& recording, GhostTrack* track, const char** why) {
     track->seed = recording.seed;
     track->stepCount = 0;
     track->eventCount = 0;
@@ -122,14 +152,22 @@ bool MakeGhostTrack(const Script& recording, GhostTrack* track, const char** why
            : recording.resumeSize         ? "it goes on from a put-away run"
                                           : nullptr;
     if (*why) return false;
-    Saved = G;
-    SavedDrawn = Drawn;
-    const SoundOutput* sound = SoundOutputInUse();
-    UseSoundOutput(nullptr);
-    PlayTrack(recording, track);
-    UseSoundOutput(sound);
-    Drawn = SavedDrawn;
-    G = Saved;
-    if (track->stepCount == 0) *why = "its run never reached a maze";
-    return track->stepCount > 0;
+    const int64_t seen = FramesToSee(LastEventFrame(recording));
+    Play = TrackPlay{&recording, 0,    0, seen > recording.endedAfter ? seen : recording.endedAfter,
+                     false,      false};
+    GhostRecord = G;
+    GhostDrawn = Drawn;
+    AsGhost([](GhostTrack*, int64_t) { StartLikeReplay(*Play.recording); }, track, 0);
+    return true;
+}
+
+bool GoOnWithGhostTrack(GhostTrack* track, int frames, const char** why) {
+    if (!Play.over) AsGhost(PlayFrames, track, frames);
+    *why = Play.over && track->stepCount == 0 ? "its run never reached a maze" : nullptr;
+    return Play.over;
+}
+
+bool MakeGhostTrack(const Script& recording, GhostTrack* track, const char** why) {
+    return StartGhostTrack(recording, track, why) && GoOnWithGhostTrack(track, INT_MAX, why) &&
+           !*why;
 }

@@ -50,7 +50,13 @@ RunFacts FactsOfRun();  // the record's facts now
 int EventsOfFrame(const RunFacts& before, const RunFacts& after, int32_t frame, RunEvent* out);
 
 // The track of the first run a recording plays (from the main menu, or the level list, to its
-// score screen), made by playing it here with the record saved first and put back after: the
-// run in play, the picture, the sound and every file stay as they were. False (why says why)
-// when the recording cannot make one here.
+// score screen), made by playing it here with the record put aside first and back after: the run
+// in play, the picture, the sound and every file stay as they were. False (why says why) when the
+// recording cannot make one here.
 bool MakeGhostTrack(const Script& recording, GhostTrack* track, const char** why);
+
+// The same in slices: started (false, why: it cannot be made), then up to frames more of the
+// recording played at each call until the track is whole (true; why set when it holds nothing).
+// The recording must outlive the making.
+bool StartGhostTrack(const Script& recording, GhostTrack* track, const char** why);
+bool GoOnWithGhostTrack(GhostTrack* track, int frames, const char** why);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,12 @@
 constexpr uint32_t FetchWaitMs = NetWaitMs;  // a start waits this long for the ghost's recording
 constexpr int SplitRoom = 160;               // characters of a split's words
 constexpr char OwnBest[] = "best";           // --race best: the player's own best on the seed
+constexpr int TrackSlice = 1000;  // frames of the ghost's track made after each of the player's
+#ifdef __EMSCRIPTEN__
+constexpr bool TrackInSlices = true;  // a page must not stall: its track is made in slices
+#else
+constexpr bool TrackInSlices = false;  // the desktop makes it whole before the first frame
+#endif
 
 static Script Ghost;             // the ghost's recording
 static GhostTrack Track;         // its track
@@ -108,13 +115,21 @@ static bool ReadOwnBest() {
     return false;
 }
 
+// A ghost that could not be raced after all: told, and the run goes on without it.
+static void DropGhost(const char* why) {
+    fprintf(stderr, "murko: no ghost to race: %s\n", why);
+    Wanted = false;
+}
+
 void MakeRaceTrack() {
     Wanted = Wanted || ReadOwnBest();
     if (!Wanted) return;
     const char* why = nullptr;
-    Ready = MakeGhostTrack(Ghost, &Track, &why);
-    if (!Ready) fprintf(stderr, "murko: no ghost to race: %s\n", why);
     Last = FactsOfRun();
+    if (!StartGhostTrack(Ghost, &Track, &why)) return DropGhost(why);
+    if (TrackInSlices) return;
+    Ready = GoOnWithGhostTrack(&Track, INT_MAX, &why);
+    if (why) DropGhost(why);
 }
 
 // --- Splits ---
@@ -195,11 +210,14 @@ static void TakeStep(int64_t frame) {
 }
 
 void FollowRace() {
-    if (!Ready || Over) return;
+    if (!Wanted || Over) return;
     const RunFacts now = FactsOfRun();
     const int64_t frame = int64_t(G.FrameCount) - 1;
     if (StartFrame < 0 && Last.screen == ScreenGame) StartFrame = frame;
-    if (StartFrame >= 0) {
+    const char* why = nullptr;
+    if (!Ready) Ready = GoOnWithGhostTrack(&Track, TrackSlice, &why);
+    if (why) return DropGhost(why);
+    if (Ready && StartFrame >= 0) {
         RunEvent events[3];
         int count = EventsOfFrame(Last, now, int32_t(frame - StartFrame), events);
         for (int i = 0; i < count; i++) {
