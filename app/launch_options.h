@@ -34,6 +34,9 @@ struct LaunchOptions {
     std::string ticket;          // --ticket T: a world table ticket, whose seed is played
     bool daily = false;          // --daily: the day's run, from the server
     std::string sendFile;        // --send FILE: a recording sent to the server, nothing played
+    std::string sendAs;          // --as NAME: --send's run enters this name instead of its own
+    std::string exportKey;       // --export-key FILE: the player's key copied there, nothing played
+    std::string importKey;       // --import-key FILE: that key becomes the player's, nothing played
     HostConfig host = {DisplayRgb565, 0, false,
                        false};         // --display, --scale, --fullscreen, --windowed
     int musicVolume = MusicLevels;     // music-volume: 0 .. 10

@@ -65,6 +65,9 @@ static const char Usage[] =
     "  --ticket T           play the seed of a world table ticket, and send the run with it\n"
     "  --daily              play the world table's run of the day, from level 1\n"
     "  --send FILE          send a recording made with --record to the server, and exit\n"
+    "  --as NAME            with --send: the run enters NAME (its name was another's)\n"
+    "  --export-key FILE    copy the player's key, which signs the runs sent, to FILE; exit\n"
+    "  --import-key FILE    sign the runs sent with the key of FILE from now on; exit\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
     "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
@@ -148,6 +151,9 @@ static const ValueOption ValueOptions[] = {
     {"--entered-names", &LaunchOptions::namesFile, nullptr},
     {"--ticket", &LaunchOptions::ticket, nullptr},
     {"--send", &LaunchOptions::sendFile, nullptr},
+    {"--as", &LaunchOptions::sendAs, nullptr},
+    {"--export-key", &LaunchOptions::exportKey, nullptr},
+    {"--import-key", &LaunchOptions::importKey, nullptr},
     {"--data", &LaunchOptions::dataDir, nullptr},
     {"--audio", &LaunchOptions::audioDriver, nullptr},
 };
@@ -191,6 +197,7 @@ static int CheckWorldTableOptions() {
     if (ticket[0]) Parsed.haveSeed = true, Parsed.seed = seed;
     if (Parsed.daily && (Parsed.haveSeed || !Parsed.playFile.empty()))
         return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
+    if (!Parsed.sendAs.empty() && Parsed.sendFile.empty()) return Fail("--as needs", "--send FILE");
     bool needServer = Parsed.daily || !Parsed.sendFile.empty();
     if (needServer && Parsed.scoresServer.empty())
         return Fail(Parsed.daily ? "--daily needs" : "--send needs", "--scores-server URL");

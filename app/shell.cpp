@@ -14,6 +14,7 @@
 #include "app/motion.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/player_key.h"
 #include "app/present.h"
 #include "app/recording.h"
 #include "app/run_keeper.h"
@@ -149,6 +150,10 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     Settings = Options;
+    if (!Options.sendFile.empty() || !Options.exportKey.empty() || !Options.importKey.empty())
+        BuildDataPaths();  // the player's key is kept in the player's folder
+    if (!Options.exportKey.empty()) return ExportKey(Options.exportKey);
+    if (!Options.importKey.empty()) return ImportKey(Options.importKey);
     if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     HostUse(Options.headless ? HeadlessBackend() : windowBackend);
