@@ -267,8 +267,8 @@ static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     if (a.nameTaken && ask.slot >= 0)
         fprintf(stderr, "murko: the run is kept: murko --send '%s' --as NAME sends it again\n",
                 (G.ScoreFolder + UnsentRunName(ask.slot)).c_str());
-    if (!AnsweredForGood(a) || a.nameTaken) return;  // kept: to be sent again (a name: --as)
-    if (ask.slot >= 0) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
+    if (!AnsweredForGood(a)) return;  // the server is away: the kept runs wait for a start
+    if (ask.slot >= 0 && !a.nameTaken) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
     SendNextUnsentRun();
 }
 
