@@ -40,6 +40,9 @@ struct LaunchOptions {
     bool ghostShown = true;      // ghost: the ghost of a race is drawn
     int ghostOpacity = 50;       // ghost-opacity: how much of the ghost shows, 10 .. 100 %
     bool splitsShown = true;     // splits: a race's splits are told
+    std::string sendAs;          // --as NAME: --send's run enters this name instead of its own
+    std::string exportKey;       // --export-key FILE: the player's key copied there, nothing played
+    std::string importKey;       // --import-key FILE: that key becomes the player's, nothing played
     HostConfig host = {DisplayRgb565, 0, false,
                        false};         // --display, --scale, --fullscreen, --windowed
     int musicVolume = MusicLevels;     // music-volume: 0 .. 10

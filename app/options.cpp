@@ -71,6 +71,9 @@ static const char Usage[] =
     "  --race FILE|ID|best  race a ghost: a recording, a run of the --scores-server, or your\n"
     "                       best run on this seed (kept when you chose the seed)\n"
     "  --screenshot-shown FILE  write the last frame as the player sees it (the ghost over it)\n"
+    "  --as NAME            with --send: the run enters NAME (its name was another's)\n"
+    "  --export-key FILE    copy the player's key, which signs the runs sent, to FILE; exit\n"
+    "  --import-key FILE    sign the runs sent with the key of FILE from now on; exit\n"
     "  --help, --version\n"
     "Settings: murko.conf in the player's settings folder ($XDG_CONFIG_HOME/murko/, else\n"
     "  ~/.config/murko/; %APPDATA%\\Murko-Dog\\ on Windows): a line 'NAME = VALUE' for each\n"
@@ -156,6 +159,9 @@ static const ValueOption ValueOptions[] = {
     {"--send", &LaunchOptions::sendFile, nullptr},
     {"--race", &LaunchOptions::raceFrom, nullptr},
     {"--screenshot-shown", &LaunchOptions::shownFile, nullptr},
+    {"--as", &LaunchOptions::sendAs, nullptr},
+    {"--export-key", &LaunchOptions::exportKey, nullptr},
+    {"--import-key", &LaunchOptions::importKey, nullptr},
     {"--data", &LaunchOptions::dataDir, nullptr},
     {"--audio", &LaunchOptions::audioDriver, nullptr},
 };
@@ -199,6 +205,7 @@ static int CheckWorldTableOptions() {
     if (ticket[0]) Parsed.haveSeed = true, Parsed.seed = seed;
     if (Parsed.daily && (Parsed.haveSeed || !Parsed.playFile.empty()))
         return Fail("--daily cannot be combined with", "--seed, --ticket or --play");
+    if (!Parsed.sendAs.empty() && Parsed.sendFile.empty()) return Fail("--as needs", "--send FILE");
     bool needServer = Parsed.daily || !Parsed.sendFile.empty();
     if (needServer && Parsed.scoresServer.empty())
         return Fail(Parsed.daily ? "--daily needs" : "--send needs", "--scores-server URL");

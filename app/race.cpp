@@ -61,7 +61,7 @@ static bool FetchGhost(const char* id) {
     }
     NetAnswer answer;
     size_t size = 0;
-    int ask = NetStart(NetAskRecording, Options.scoresServer.c_str(), id, nullptr, 0);
+    int ask = NetStart(NetAskRecording, Options.scoresServer.c_str(), id, "", nullptr, 0);
     bool got = ask >= 0 && NetAwaitBody(ask, FetchWaitMs, &answer, body, sizeof body, &size) &&
                answer.status == 200;
     if (!got) {

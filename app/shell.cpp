@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/own_best.h"
 #include "app/pause.h"
+#include "app/player_key.h"
 #include "app/present.h"
 #include "app/race.h"
 #include "app/recording.h"
@@ -153,6 +154,10 @@ int GameStart(int argc, char** argv, const HostBackend* windowBackend) {
     int exitCode = ParseOptions(argc, argv);
     if (exitCode >= 0) return exitCode;
     Settings = Options;
+    if (!Options.sendFile.empty() || !Options.exportKey.empty() || !Options.importKey.empty())
+        BuildDataPaths();  // the player's key is kept in the player's folder
+    if (!Options.exportKey.empty()) return ExportKey(Options.exportKey);
+    if (!Options.importKey.empty()) return ImportKey(Options.importKey);
     if (!Options.sendFile.empty()) return SendRecordingFile();
     if (!LoadInputScript()) return 2;
     PrepareRace();

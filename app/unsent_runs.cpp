@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/script.h"
 #include "core/files.h"
@@ -83,14 +84,21 @@ static bool HeadLine(const std::string& file, size_t* at, const char* name, std:
     return true;
 }
 
-bool ReadUnsentRun(int slot, std::string* server, std::string* ticket, std::string* text) {
-    std::string file = ReadSlot(slot, HeadBytesMax + RecordingSentMax + 1), order;
-    if (file.empty()) return false;
+bool UnsentRunText(std::string* text, std::string* server, std::string* ticket) {
     size_t at = 0;
-    if (HeadLine(file, &at, UnsentWord, &order) && OrderOf(file) > 0 &&
-        HeadLine(file, &at, "server", server) && HeadLine(file, &at, "ticket", ticket) &&
-        file.size() - at <= RecordingSentMax) {
-        *text = file.substr(at);
+    std::string order;
+    if (!(HeadLine(*text, &at, UnsentWord, &order) && OrderOf(*text) > 0 &&
+          HeadLine(*text, &at, "server", server) && HeadLine(*text, &at, "ticket", ticket)))
+        return false;
+    text->erase(0, at);
+    return true;
+}
+
+bool ReadUnsentRun(int slot, std::string* server, std::string* ticket, std::string* text) {
+    std::string file = ReadSlot(slot, HeadBytesMax + RecordingSentMax + 1);
+    if (file.empty()) return false;
+    if (UnsentRunText(&file, server, ticket) && file.size() <= RecordingSentMax) {
+        *text = std::move(file);
         return true;
     }
     fprintf(stderr, "murko: %s holds no run that can be sent: it is removed\n",

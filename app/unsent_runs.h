@@ -21,3 +21,7 @@ bool ReadUnsentRun(int slot, std::string* server, std::string* ticket, std::stri
 
 // The server has answered for good: the run leaves slot, unless a later run has taken its place.
 void ForgetUnsentRun(int slot, const char* ticket);
+
+// A kept run's file as read (its bytes in *text): true, the recording left in *text, its server
+// and ticket out of its head; false, *text untouched, when it is no kept run's file.
+bool UnsentRunText(std::string* text, std::string* server, std::string* ticket);

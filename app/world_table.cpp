@@ -11,6 +11,8 @@
 #include "app/input_events.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/player_key.h"
+#include "app/renamed_run.h"
 #include "app/script.h"
 #include "app/session.h"
 #include "app/suspend.h"
@@ -113,7 +115,9 @@ static bool AnsweredForGood(const NetAnswer& a) {
 // A run's answer that places nothing; kept says whether the run waits for the next start.
 static void TellRun(const NetAnswer& a, bool kept) {
     std::string name = TableName(a), link = TableLink(a);
-    if (a.status == 409)
+    if (a.nameTaken)
+        Tell(link, "%s: %s", name.c_str(), a.error);
+    else if (a.status == 409)
         Tell(link, "%s: the run was sent before", name.c_str());
     else if (AnsweredForGood(a))
         Tell(link, "%s: the run was not taken: %s", name.c_str(), a.error);
@@ -192,7 +196,8 @@ static bool Answered(int ask, uint32_t ms, NetAnswer* a) {
 static WorldAsk* Start(NetAsk kind, const char* ticket, const char* body, size_t size, int slot) {
     for (WorldAsk& ask : Asks) {
         if (ask.number >= 0) continue;
-        ask.number = NetStart(kind, Server(), ticket, body, size);
+        const std::string proof = kind == NetAskRun ? SignRun(body, size) : "";
+        ask.number = NetStart(kind, Server(), ticket, proof.c_str(), body, size);
         if (ask.number < 0) return nullptr;
         ask.kind = kind;
         ask.slot = slot;
@@ -254,13 +259,16 @@ static void SendNextUnsentRun() {
 static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     ask.number = -1;
     if (ask.kind != NetAskRun) return TakeSeed(a, ask.kind == NetAskDaily);
-    RunUnplaced = RunUnplaced || (a.status != 201 && a.status != 409);
+    RunUnplaced = RunUnplaced || (a.status != 201 && a.status != 409) || a.nameTaken;
     if (a.status == 201)
         TellPlaced(a);
     else
         TellRun(a, ask.slot >= 0);
+    if (a.nameTaken && ask.slot >= 0)
+        fprintf(stderr, "murko: the run is kept: murko --send '%s' --as NAME sends it again\n",
+                (G.ScoreFolder + UnsentRunName(ask.slot)).c_str());
     if (!AnsweredForGood(a)) return;  // the server is away: the kept runs wait for a start
-    if (ask.slot >= 0) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
+    if (ask.slot >= 0 && !a.nameTaken) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
     SendNextUnsentRun();
 }
 
@@ -396,19 +404,8 @@ void AskDailyRun() {
     Start(NetAskDaily, "", nullptr, 0, -1);
 }
 
-// --send FILE: the recording's bytes, as they are, with its ticket (or --ticket's).
-int SendRecordingFile() {
-    char message[ScriptMessageSize];
-    const char* path = Options.sendFile.c_str();
-    if (!NetAvailable()) {
-        fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
-        return 1;
-    }
-    if (!LoadScriptFile(path, true, &LoadedScript, message, sizeof message)) {
-        fprintf(stderr, "murko: %s\n", message);
-        return 2;
-    }
-    std::string ticket = Options.ticket.empty() ? LoadedScript.ticket : Options.ticket;
+// The bytes of the file at path (RecordingSentMax + 1 at most: one more is too many).
+static std::string FileBytes(const char* path) {
     std::string text;
     FILE* file = OpenForReading(path);
     if (file) {
@@ -416,18 +413,53 @@ int SendRecordingFile() {
         text.resize(fread(text.data(), 1, text.size(), file));
         fclose(file);
     }
-    if (ticket.empty() || text.size() > RecordingSentMax) {
-        fprintf(stderr, "murko: %s: %s\n", path,
-                ticket.empty() ? "it has no ticket line (name its ticket with --ticket)"
-                               : "it is larger than the world table takes (1 MiB)");
+    return text;
+}
+
+// --send FILE's recording and ticket (--ticket's, else its own; a kept run's file brings its
+// ticket in its head), with --as's name typed anew; 0 when they can be sent, else the exit code.
+static int RecordingToSend(const char* path, std::string* text, std::string* ticket) {
+    char message[ScriptMessageSize];
+    std::string server, why;
+    *text = FileBytes(path);
+    const bool kept = UnsentRunText(text, &server, ticket);
+    if (!kept && !LoadScriptFile(path, true, &LoadedScript, message, sizeof message)) {
+        fprintf(stderr, "murko: %s\n", message);
         return 2;
     }
+    if (!kept) *ticket = LoadedScript.ticket;
+    if (!Options.ticket.empty()) *ticket = Options.ticket;
+    if (!Options.sendAs.empty()) *text = RenamedRun(*text, Options.sendAs, &why);
+    if (!why.empty()) {
+        fprintf(stderr, "murko: %s: --as cannot name the run: %s\n", path, why.c_str());
+        return 2;
+    }
+    if (ticket->empty() || text->size() > RecordingSentMax) {
+        fprintf(stderr, "murko: %s: %s\n", path,
+                ticket->empty() ? "it has no ticket line (name its ticket with --ticket)"
+                                : "it is larger than the world table takes (1 MiB)");
+        return 2;
+    }
+    return 0;
+}
+
+// --send FILE: the recording's bytes, as they are (or with --as's name), signed, with its ticket.
+int SendRecordingFile() {
+    if (!NetAvailable()) {
+        fprintf(stderr, "murko: this build cannot reach a world table (it has no libcurl)\n");
+        return 1;
+    }
+    std::string text, ticket;
+    const int problem = RecordingToSend(Options.sendFile.c_str(), &text, &ticket);
+    if (problem) return problem;
     NetAnswer a;
-    int ask = NetStart(NetAskRun, Server(), ticket.c_str(), text.data(), text.size());
+    const std::string proof = SignRun(text.data(), text.size());
+    int ask =
+        NetStart(NetAskRun, Server(), ticket.c_str(), proof.c_str(), text.data(), text.size());
     if (ask < 0 || !Answered(ask, FinishWaitMs, &a)) a = NetAnswer{};
     if (a.status == 201)
         TellPlaced(a);
     else
         TellRun(a, false);
-    return a.status == 201 || a.status == 409 ? 0 : 1;
+    return a.status == 201 || (a.status == 409 && !a.nameTaken) ? 0 : 1;
 }

@@ -154,10 +154,14 @@ bool WriteTempFile(const std::string& temp, const std::string& target, const uin
     unlink(
         temp.c_str());  // left by an earlier game of the same process id that was killed mid-save
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = SaveCallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, 0666) : -1;
+    const mode_t mode = SavingPrivately ? 0600 : 0666;
+    int fd = SaveCallAllowed(SaveCallOpen) ? open(temp.c_str(), flags, mode) : -1;
     if (fd < 0) return false;
     struct stat old;
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    if (SavingPrivately)
+        fchmod(fd, 0600);  // whatever the umask or the file it replaces
+    else if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 07777);
     struct sigaction previous = {};
     IgnoreFileSizeSignal(&previous);
     bool ok = WriteAll(fd, bytes, count) && SaveCallAllowed(SaveCallSync) && fsync(fd) == 0;

@@ -40,6 +40,10 @@ FILE* OpenBufferStream(void* buffer, size_t size);
 // thread may save: saves take turns.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
+// SaveFileSafely for a secret: the file is made readable and writable by its owner alone (0600,
+// from its first byte on; Windows: as any file of the player's folder).
+const char* SavePrivateFile(const std::string& path, const void* bytes, size_t size);
+
 // Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
 bool MakeFolders(const std::string& folder);
 
@@ -98,8 +102,9 @@ extern std::mutex SaveTurn;
 std::string SaveTarget(const std::string& path);  // the file a save of path replaces
 std::string FolderPart(const std::string& path);  // its folder, with its slash; "" when none
 long SavingProcess();                             // the process id a temporary file is named by
-// Writes bytes to a new file at temp (with the mode of target, where the system has modes) and
-// flushes it to the disk; false with errno set.
+extern bool SavingPrivately;  // the save under way is SavePrivateFile's (read in its turn)
+// Writes bytes to a new file at temp (with the mode of target, or 0600 when SavingPrivately,
+// where the system has modes) and flushes it to the disk; false with errno set.
 bool WriteTempFile(const std::string& temp, const std::string& target, const uint8_t* bytes,
                    size_t count);
 void RemoveStaleTemps(const std::string& target);  // the temporary files of killed saves of it

@@ -34,8 +34,12 @@ bool SaveCallAllowed(SaveCall call) {
 
 std::mutex SaveTurn;
 
-const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
+bool SavingPrivately = false;  // the save under way makes a file its owner alone may read
+
+// A save of either kind, in its turn.
+static const char* Save(const std::string& path, const void* bytes, size_t size, bool secret) {
     std::lock_guard<std::mutex> hold(SaveTurn);
+    SavingPrivately = secret;
     const std::string target = SaveTarget(path);
     const std::string temp = TempFileFor(target, SavingProcess());
     const char* step = "create the folder for";
@@ -56,6 +60,14 @@ const char* SaveFileSafely(const std::string& path, const void* bytes, size_t si
     RemoveTemp(temp);
     errno = saved;
     return step;
+}
+
+const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size) {
+    return Save(path, bytes, size, false);
+}
+
+const char* SavePrivateFile(const std::string& path, const void* bytes, size_t size) {
+    return Save(path, bytes, size, true);
 }
 
 void ClearKilledSaves(const std::string& path) { RemoveStaleTemps(SaveTarget(path)); }

@@ -1,7 +1,8 @@
 // Fuzz target: the server's HTTP side and its routes. The input is the raw bytes of one request
-// as a client sends them (chunked, compressed, ranged and many-headed ones among the seeds). The
-// secret is fixed, so seeds in the corpus can hold tickets that pass; the verifier's program is
-// /bin/true, which plays nothing. No request may crash, hang or store a run.
+// as a client sends them (chunked, compressed, ranged, signed by a player's key and many-headed
+// ones among the seeds). The secret is fixed, so seeds in the corpus can hold tickets that pass;
+// the verifier's program is /bin/true, which plays nothing. No request may crash, hang or store a
+// run.
 #include <unistd.h>
 
 #include <cstdint>

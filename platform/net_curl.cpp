@@ -79,6 +79,7 @@ static void ReadReply(NetSlot& slot, long status) {
     Text(json, "day", a.day, sizeof a.day);
     Text(json, "daily", a.day, sizeof a.day);
     Text(json, "error", a.error, sizeof a.error);
+    a.nameTaken = json.contains("name_taken") && json["name_taken"] == true;
 }
 
 static void Begin(NetSlot& slot) {
@@ -164,24 +165,26 @@ static bool StartWorker() {
     return true;
 }
 
-static std::string Address(NetAsk ask, const char* server, const char* ticket) {
+static std::string Address(NetAsk ask, const char* server, const char* ticket, const char* proof) {
     if (ask == NetAskSeed) return std::string(server) + "/api/seeds";
     if (ask == NetAskDaily) return std::string(server) + "/api/daily";
     if (ask == NetAskRecording) return std::string(server) + "/api/runs/" + ticket;
     char* escaped = curl_easy_escape(nullptr, ticket, 0);
     std::string url = std::string(server) + "/api/runs?ticket=" + (escaped ? escaped : "");
     curl_free(escaped);
+    if (proof && proof[0]) url += std::string("&") + proof;  // hex digits: nothing to escape
     return url;
 }
 
-int NetStart(NetAsk ask, const char* server, const char* ticket, const char* body, size_t size) {
+int NetStart(NetAsk ask, const char* server, const char* ticket, const char* proof,
+             const char* body, size_t size) {
     std::lock_guard<std::mutex> lock(Guard);
     if (!StartWorker()) return -1;
     for (NetSlot& slot : Table) {
         if (slot.number >= 0) continue;
         slot = NetSlot{};
         slot.number = NextNumber++ & 0x3FFFFFFF;
-        slot.url = Address(ask, server, ticket);
+        slot.url = Address(ask, server, ticket, proof);
         slot.post = ask != NetAskDaily && ask != NetAskRecording;
         slot.text = ask == NetAskRecording;
         if (ask == NetAskRun) slot.body.assign(body, size);

@@ -1,7 +1,7 @@
 // A build without libcurl: the world table cannot be reached; every ask fails at once.
 #include "platform/network.h"
 
-int NetStart(NetAsk, const char*, const char*, const char*, size_t) { return -1; }
+int NetStart(NetAsk, const char*, const char*, const char*, const char*, size_t) { return -1; }
 
 bool NetTake(int, NetAnswer* answer) {
     *answer = NetAnswer{};

@@ -28,12 +28,15 @@ struct NetAnswer {
     int64_t rank;               // where a run's (first) name stands in its table, from 1
     int64_t total;              // names in that table
     char error[NetTextMax];     // the server's words for a refusal, or what went wrong on the way
+    bool nameTaken;             // a run refused (409) for a name another player's key claimed
 };
 
 // Starts an ask of server (its address, "http://host:port" with no '/' at the end); a run's
-// recording (size bytes at body) and ticket are copied. The ask's number, or -1 when it cannot be
-// made (too many under way, or no network in this build).
-int NetStart(NetAsk ask, const char* server, const char* ticket, const char* body, size_t size);
+// recording (size bytes at body), ticket and signature (proof: "key=HEX&sig=HEX", or "" for an
+// unsigned run; the browser's sends none yet) are copied. The ask's number, or -1 when it cannot
+// be made (too many under way, or no network in this build).
+int NetStart(NetAsk ask, const char* server, const char* ticket, const char* proof,
+             const char* body, size_t size);
 
 // True once the answer to ask has come (or the ask failed), filled in; the ask is then over.
 bool NetTake(int ask, NetAnswer* answer);

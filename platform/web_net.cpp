@@ -16,7 +16,8 @@ int WebNetStart(int ask, const char* server, const char* ticket, const char* bod
 int WebNetTake(int ask, char* lines, int room);  // 1 once the answer is in, written into lines
 }
 
-int NetStart(NetAsk ask, const char* server, const char* ticket, const char* body, size_t size) {
+int NetStart(NetAsk ask, const char* server, const char* ticket, const char*, const char* body,
+             size_t size) {
     return WebNetStart(ask, server, ticket ? ticket : "", body, int(size), int(NetWaitMs));
 }
 

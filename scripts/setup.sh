@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what is missing. "play" (the default) is what building and playing the
-# game needs (libcurl and nlohmann-json let it reach a world table); "server" adds what building
-# the world table's server needs; "test" adds that and what the tests, the sanitizer and clang
-# builds, the fuzzers, the benchmarks and the packaging checks need. Both lists are checked against
-# a bare Debian 12, which has none of these (build-essential brings the compiler and dpkg-dev).
+# game needs (libcurl and nlohmann-json let it reach a world table, libsodium signs the runs sent);
+# "server" adds what building the world table's server needs; "test" adds that and what the tests,
+# the sanitizer and clang builds, the fuzzers, the benchmarks and the packaging checks need. Both
+# lists are checked against a bare Debian 12, which has none of these (build-essential brings the
+# compiler and dpkg-dev).
 set -euo pipefail
 play=(build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev
-  libcurl4-openssl-dev nlohmann-json3-dev)
+  libcurl4-openssl-dev nlohmann-json3-dev libsodium-dev)
 # The world table's server (murko-server) builds with these; its tests start a PostgreSQL of their
 # own and talk to it with cpp-httplib's client, and its benchmark loads it with wrk beside nginx.
 # promtool (prometheus) checks its metrics.

@@ -1,5 +1,5 @@
-// murko-server admin: list, remove, restore and hide-name on either database, while servers run
-// (they learn of it from the database at once); backup and restore-from of a SQLite table.
+// murko-server admin: list, remove, restore, hide-name and release-name on either database, while
+// servers run (they learn of it from the database at once); backup and restore-from of SQLite.
 #include "server/admin.h"
 
 #include <fcntl.h>
@@ -93,6 +93,13 @@ static int OnStore(Store& store, const ServerOptions& o, const std::string& comm
         printf("the name \"%s\" is hidden, in any case\n", word.c_str());
         return 0;
     }
+    if (command == "release-name") {
+        if (word.empty()) return Told("admin release-name takes a name", 2);
+        StoreStatus status = store.ReleaseName(word, NowMs());
+        if (status != StoreOk) return StoreFailure(status, "no key claims the name " + word);
+        printf("the name \"%s\" is free: the next signed run under it claims it\n", word.c_str());
+        return 0;
+    }
     std::string error;
     if (!store.Backup(word, &error)) return Told(error);
     printf("the table is copied to %s\n", word.c_str());
@@ -141,11 +148,12 @@ int RunAdmin(const ServerOptions& o) {
     const std::string word = o.admin.size() > 2 ? o.admin[2] : "";
     const bool takesWord = command != "list";
     const bool known = command == "list" || command == "remove" || command == "restore" ||
-                       command == "hide-name" || command == "backup" || command == "restore-from";
+                       command == "hide-name" || command == "release-name" || command == "backup" ||
+                       command == "restore-from";
     if (!known || o.admin.size() != (takesWord ? 3u : 2u))
         return Told(
-            "admin takes list, remove RUN-ID, restore RUN-ID, hide-name NAME, backup "
-            "FILE or restore-from FILE (murko-server --help)",
+            "admin takes list, remove RUN-ID, restore RUN-ID, hide-name NAME, release-name "
+            "NAME, backup FILE or restore-from FILE (murko-server --help)",
             2);
     const int code = RunCommand(o, command, word);
     GiveToService(o.database);

@@ -20,6 +20,7 @@ constexpr char RetryDatabase[] = "5";  // ... when the database is away
 constexpr char RetryReplay[] = "1";    // ... when a replay was stopped from outside
 constexpr char RetryStopping[] = "5";  // ... when the server is stopping (it may be restarting)
 constexpr size_t RunIdDigits = 16;     // hex digits of a run's id
+constexpr char NameTaken[] = "this name belongs to another player; enter another name";
 
 // Calls its function when it goes, however its scope is left.
 template <typename Function>
@@ -129,6 +130,36 @@ ApiResponse TicketProblem(const ServerContext& context, const std::string& text,
 }
 
 // --- Runs ---
+
+// Hex of exactly size bytes into bytes; false when text is anything else.
+static bool HexBytes(const std::string& text, unsigned char* bytes, size_t size) {
+    size_t got = 0;
+    return text.size() == 2 * size &&
+           sodium_hex2bin(bytes, size, text.data(), text.size(), nullptr, &got, nullptr) == 0 &&
+           got == size;
+}
+
+// A signed run's key (key=HEX, an Ed25519 public key) and signature of its body (sig=HEX),
+// checked; *key gets the key in lower-case hex ("" for an unsigned run). Status 0 when the run is
+// unsigned or its signature holds.
+static ApiResponse SignatureProblem(const ApiRequest& request, std::string* key) {
+    const std::string *keyText = Parameter(request, "key"), *sigText = Parameter(request, "sig");
+    key->clear();
+    if (!keyText && !sigText) return {0, "", "", {}};
+    if (!keyText || !sigText) return Error(400, "a signed run names its key and its signature");
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], signature[crypto_sign_BYTES];
+    if (!HexBytes(*keyText, publicKey, sizeof publicKey))
+        return Error(400, "the key must be 64 hex digits (an Ed25519 public key)");
+    if (!HexBytes(*sigText, signature, sizeof signature))
+        return Error(400, "the signature must be 128 hex digits (Ed25519)");
+    const auto* body = reinterpret_cast<const unsigned char*>(request.body.data());
+    if (crypto_sign_verify_detached(signature, body, request.body.size(), publicKey) != 0)
+        return Error(400, "the signature is not the key's signature of this recording");
+    key->assign(2 * sizeof publicKey + 1, '\0');
+    sodium_bin2hex(key->data(), key->size(), publicKey, sizeof publicKey);
+    key->pop_back();
+    return {0, "", "", {}};
+}
 
 // What the server reads from a recording before it is played.
 struct RecordingFacts {
@@ -253,6 +284,8 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse*
     StoreStatus status = context.store->AddRun(run, &placings);
     if (status == StoreOk || status == StoreDuplicate) *use = TicketStored;
     if (status == StoreDuplicate) return Error(409, "the ticket was used before");
+    if (status == StoreClaimed)  // the ticket stays good: the run may come again under another name
+        return Answer(409, Json{{"error", NameTaken}, {"name_taken", true}});
     if (status != StoreOk) return StoreError(status);
     Json all = Json::array();
     for (size_t i = 0; i < run.entries.size(); i++)
@@ -266,8 +299,8 @@ static ApiResponse StoreRun(const ServerContext& context, NewRun run, TicketUse*
 // Plays the run of a good ticket (mac its signature) and stores what it proves; *use and *why
 // say what became of the ticket. Runs refused before their replay leave it unused.
 static ApiResponse Redeem(const ServerContext& context, const ApiRequest& request,
-                          const Ticket& ticket, const std::string& mac, TicketUse* use,
-                          std::string* why) {
+                          const Ticket& ticket, const std::string& mac, const std::string& key,
+                          TicketUse* use, std::string* why) {
     StoreStatus status = context.store->TicketUsed(mac, use, why);
     if (status != StoreOk) return StoreError(status);
     RecordingFacts facts;
@@ -286,11 +319,11 @@ static ApiResponse Redeem(const ServerContext& context, const ApiRequest& reques
     if (result.outcome != ReplayBusy && result.outcome != ReplayStopping)
         ServerMetrics().Replayed(took.count());
     if (result.outcome == ReplayDone && !result.entries.empty())
-        return StoreRun(
-            context,
-            {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
-             ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body, result.entries},
-            use, int64_t(took.count() * 1000), request.peer);
+        return StoreRun(context,
+                        {mac.substr(0, RunIdDigits), mac, ticket.seed, facts.rules,
+                         ticket.daily ? DayText(ticket.day) : "", request.nowMs, request.body,
+                         result.entries, key},
+                        use, int64_t(took.count() * 1000), request.peer);
     *why = Refusal(result);
     if (why->empty()) return ReplayError(result);  // no verdict: the ticket stays good
     *use = TicketRefused;
@@ -307,6 +340,9 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
     std::string mac;
     ApiResponse problem = TicketProblem(context, *text, request.nowMs, &ticket, &mac);
     if (problem.status) return problem;
+    std::string key;
+    problem = SignatureProblem(request, &key);
+    if (problem.status) return problem;
     if (!context.verifier->Admit(request.peer))
         return Later(429,
                      "this address has " + std::to_string(ClientRunsMax) +
@@ -317,7 +353,7 @@ static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) 
     std::string why;
     if (!context.verifier->Claim(mac, &use, &why)) return Spent(use, why);  // a copy's verdict
     Finally settle{[&] { context.verifier->Settle(mac, use, why); }};
-    return Redeem(context, request, ticket, mac, &use, &why);
+    return Redeem(context, request, ticket, mac, key, &use, &why);
 }
 
 static ApiResponse RunRecording(const ServerContext& context, const std::string& id) {
@@ -364,7 +400,8 @@ static ApiResponse Scores(const ServerContext& context, const ApiRequest& reques
                         {"level", row.entry.level},
                         {"frames", row.entry.frames},
                         {"id", row.id},
-                        {"submitted", TimeText(row.submittedMs)}});
+                        {"submitted", TimeText(row.submittedMs)},
+                        {"signed", row.keySigned}});
     Json json = {{"scores", rows}, {"total", page.total}, {"offset", page.offset}};
     if (!page.day.empty()) json["daily"] = page.day;
     ApiResponse response = Answer(200, json);

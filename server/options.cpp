@@ -43,6 +43,7 @@ static const char Usage[] =
     "  admin remove RUN-ID --reason WORDS   take a run off every table\n"
     "  admin restore RUN-ID                 put it back\n"
     "  admin hide-name NAME                 hide a name's entries, now and to come\n"
+    "  admin release-name NAME              free a name from the key that claimed it\n"
     "  admin backup FILE                    a consistent copy of a SQLite table\n"
     "  admin restore-from FILE              put a copy back (no server running)\n";
 

@@ -57,6 +57,10 @@ static std::string WatchLink(const ScoreRow& row, const std::string& day) {
 
 // The web edition races the run: its dog a ghost in the player's maze of the same seed.
 static std::string RaceLink(const ScoreRow& row) { return "/play/?race=" + row.id; }
+// Beside the name of a run no player's key signed (an older game's): its name proves nobody.
+constexpr char UnsignedMark[] =
+    " <small title=\"sent unsigned: the name is not the player's own\">"
+    "(unsigned)</small>";
 
 static std::string Row(const ScoreRow& row, const std::string& day, bool watchable) {
     std::string watch = watchable
@@ -64,9 +68,10 @@ static std::string Row(const ScoreRow& row, const std::string& day, bool watchab
                                   RaceLink(row) + "\">race</a></td>"
                             : "";
     return "<tr><td class=\"n\">" + std::to_string(row.rank) + "</td><td>" +
-           HtmlEscape(row.entry.name) + "</td><td class=\"n\">" + std::to_string(row.entry.score) +
-           "</td><td class=\"n\">" + std::to_string(row.entry.level) + "</td><td>" +
-           TimeText(row.submittedMs).substr(0, 10) + "</td>" + watch + "</tr>";
+           HtmlEscape(row.entry.name) + (row.keySigned ? "" : UnsignedMark) +
+           "</td><td class=\"n\">" + std::to_string(row.entry.score) + "</td><td class=\"n\">" +
+           std::to_string(row.entry.level) + "</td><td>" + TimeText(row.submittedMs).substr(0, 10) +
+           "</td>" + watch + "</tr>";
 }
 
 // A table's rows; a column of watch and race links where the web edition is served to play them.

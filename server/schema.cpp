@@ -50,6 +50,18 @@ const Migration Migrations[] = {
      "CREATE TABLE hidden_names (name TEXT PRIMARY KEY, hidden BIGINT NOT NULL);"
      "CREATE TABLE moderation_log (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
      " done BIGINT NOT NULL, what TEXT NOT NULL, subject TEXT NOT NULL, reason TEXT NOT NULL);"},
+    // Version 4: names belong to players. A run signed by a player's key keeps the key (hex; ""
+    // for an unsigned run) and its entries say they were signed; the first signed run under a name
+    // (kept in lower case) claims it for its key.
+    {4,
+     "ALTER TABLE runs ADD COLUMN player_key TEXT NOT NULL DEFAULT '';"
+     "ALTER TABLE entries ADD COLUMN signed INTEGER NOT NULL DEFAULT 0;"
+     "CREATE TABLE name_claims (name TEXT PRIMARY KEY, player_key TEXT NOT NULL,"
+     " claimed INTEGER NOT NULL);",
+     "ALTER TABLE runs ADD COLUMN player_key TEXT NOT NULL DEFAULT '';"
+     "ALTER TABLE entries ADD COLUMN signed INTEGER NOT NULL DEFAULT 0;"
+     "CREATE TABLE name_claims (name TEXT PRIMARY KEY, player_key TEXT NOT NULL,"
+     " claimed BIGINT NOT NULL);"},
 };
 const int MigrationCount = int(sizeof Migrations / sizeof Migrations[0]);
 

@@ -25,6 +25,7 @@ struct NewRun {
     int64_t submittedMs = 0;          // when it came in
     std::string recording;            // the body as it was received
     std::vector<ScoreEntry> entries;  // in the order they were entered
+    std::string playerKey;            // the key that signed it, in hex; "" for an unsigned run
 };
 
 // One line of a table.
@@ -33,6 +34,7 @@ struct ScoreRow {
     std::string id;           // the run it came from
     ScoreEntry entry;         // name, score, level, frames
     int64_t submittedMs = 0;  // when the run came in
+    bool keySigned = false;   // its run was signed by a player's key
 };
 
 // Where an entry of a new run stands in its table.
@@ -55,6 +57,7 @@ constexpr char EveryTable[] = "*";  // the day that lists the entries of every t
 enum StoreStatus {
     StoreOk,           // done
     StoreDuplicate,    // the run's ticket was used before
+    StoreClaimed,      // a name of the run belongs to another player's key
     StoreNotFound,     // no such run
     StoreUnavailable,  // the database is away or busy: try again later (503)
     StoreFailed,       // anything else (500); told on stderr
@@ -76,7 +79,8 @@ public:
     // Spends the ticket of a run its replay refused, keeping why (the first refusal stays).
     virtual StoreStatus RefuseTicket(const std::string& ticket, int64_t whenMs,
                                      const std::string& why) = 0;
-    // Stores the run and its entries in one transaction; one placing an entry.
+    // Stores the run and its entries in one transaction; one placing an entry. A name another
+    // key claimed refuses the whole run (StoreClaimed); a signed run claims its unclaimed names.
     virtual StoreStatus AddRun(const NewRun& run, std::vector<Placing>* placings) = 0;
     // A page of a table ("" the world table, else a day's), best first, and its size.
     virtual StoreStatus Scores(const std::string& day, int64_t limit, int64_t offset,
@@ -100,6 +104,8 @@ public:
                                   const std::string& digest, int64_t whenMs) = 0;
     virtual StoreStatus RestoreRun(const std::string& id, int64_t whenMs) = 0;  // NotFound: none
     virtual StoreStatus HideName(const std::string& name, int64_t whenMs) = 0;  // any case
+    // Frees a name (any case) claimed by a key; StoreNotFound when none claimed it.
+    virtual StoreStatus ReleaseName(const std::string& name, int64_t whenMs) = 0;
     // Why a run of this digest was removed; "" when none was.
     virtual StoreStatus RemovedDigest(const std::string& digest, std::string* why) = 0;
     // A consistent copy of the database into file, while servers use it; false (told) when the

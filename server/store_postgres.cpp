@@ -39,6 +39,7 @@ public:
                           int64_t whenMs) override;
     StoreStatus RestoreRun(const std::string& id, int64_t whenMs) override;
     StoreStatus HideName(const std::string& name, int64_t whenMs) override;
+    StoreStatus ReleaseName(const std::string& name, int64_t whenMs) override;
     StoreStatus RemovedDigest(const std::string& digest, std::string* why) override;
     bool Backup(const std::string& file, std::string* error) override;
 
@@ -157,22 +158,38 @@ StoreStatus PostgresStore::RefuseTicket(const std::string& ticket, int64_t whenM
     });
 }
 
+// Whether another key than run's claimed name; a signed run claims the name when nobody has.
+static bool ClaimedByAnother(pqxx::work& w, const NewRun& run, const std::string& name) {
+    if (name.empty()) return false;  // an empty name is nobody's
+    if (!run.playerKey.empty())
+        w.exec_params(
+            "INSERT INTO name_claims (name, player_key, claimed) VALUES (lower($1), $2, $3) "
+            "ON CONFLICT (name) DO NOTHING",
+            name, run.playerKey, run.submittedMs);
+    pqxx::result owner =
+        w.exec_params("SELECT player_key FROM name_claims WHERE name = lower($1)", name);
+    return !owner.empty() && owner[0][0].as<std::string>() != run.playerKey;
+}
+
 StoreStatus PostgresStore::AddRun(const NewRun& run, std::vector<Placing>* placings) {
     return With("storing a run", [&](pqxx::connection& c) {
         placings->clear();
         pqxx::work w(c);
+        for (const ScoreEntry& e : run.entries)
+            if (ClaimedByAnother(w, run, e.name)) return StoreClaimed;  // (rolled back)
         w.exec_params(
-            "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+            "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording, player_key) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
             run.id, run.ticket, int64_t(run.seed), run.rules, run.day, run.submittedMs,
-            pqxx::binarystring(run.recording));
+            pqxx::binarystring(run.recording), run.playerKey);
         for (size_t i = 0; i < run.entries.size(); i++) {
             const ScoreEntry& e = run.entries[i];
             pqxx::row seq = w.exec_params1(
                 "INSERT INTO entries (run_id, place, name, score, level, frames, day, submitted, "
-                "hidden) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, CASE WHEN EXISTS (SELECT 1 FROM "
-                "hidden_names WHERE name = lower($3)) THEN 1 ELSE 0 END) RETURNING seq",
-                run.id, int(i), e.name, e.score, e.level, e.frames, run.day, run.submittedMs);
+                "hidden, signed) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, CASE WHEN EXISTS (SELECT "
+                "1 FROM hidden_names WHERE name = lower($3)) THEN 1 ELSE 0 END, $9) RETURNING seq",
+                run.id, int(i), e.name, e.score, e.level, e.frames, run.day, run.submittedMs,
+                int(!run.playerKey.empty()));
             pqxx::row place = w.exec_params1(
                 "SELECT (SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0 AND "
                 "(score > $2 OR (score = $2 AND seq < $3))), "
@@ -191,7 +208,7 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
     return With("reading the table", [&](pqxx::connection& c) {
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> r(c);
         pqxx::result page = r.exec_params(
-            "SELECT run_id, name, score, level, frames, submitted FROM entries "
+            "SELECT run_id, name, score, level, frames, submitted, signed FROM entries "
             "WHERE day = $1 AND hidden = 0 ORDER BY score DESC, seq LIMIT $2 OFFSET $3",
             day, limit, offset);
         rows->clear();
@@ -199,7 +216,7 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
             ScoreEntry e{p[1].as<std::string>(), p[2].as<int32_t>(), p[3].as<int>(),
                          p[4].as<int64_t>()};
             rows->push_back({offset + int64_t(rows->size()) + 1, p[0].as<std::string>(), e,
-                             p[5].as<int64_t>()});
+                             p[5].as<int64_t>(), p[6].as<int>() != 0});
         }
         *total =
             r.exec_params1("SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0", day)[0]
@@ -299,6 +316,18 @@ StoreStatus PostgresStore::HideName(const std::string& name, int64_t whenMs) {
             name, whenMs);
         w.exec_params("UPDATE entries SET hidden = 1 WHERE lower(name) = lower($1)", name);
         Log(w, whenMs, "hide-name", name, "");
+        w.commit();
+        return StoreOk;
+    });
+}
+
+StoreStatus PostgresStore::ReleaseName(const std::string& name, int64_t whenMs) {
+    return With("releasing a name", [&](pqxx::connection& c) {
+        pqxx::work w(c);
+        if (w.exec_params("DELETE FROM name_claims WHERE name = lower($1)", name).affected_rows() ==
+            0)
+            return StoreNotFound;
+        Log(w, whenMs, "release-name", name, "");
         w.commit();
         return StoreOk;
     });

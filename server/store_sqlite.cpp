@@ -90,6 +90,7 @@ public:
                           int64_t whenMs) override;
     StoreStatus RestoreRun(const std::string& id, int64_t whenMs) override;
     StoreStatus HideName(const std::string& name, int64_t whenMs) override;
+    StoreStatus ReleaseName(const std::string& name, int64_t whenMs) override;
     StoreStatus RemovedDigest(const std::string& digest, std::string* why) override;
     bool Backup(const std::string& file, std::string* error) override;
 
@@ -227,10 +228,31 @@ static int Place(sqlite3* db, const std::string& day, int32_t score, int64_t seq
     return rank.code() == SQLITE_ROW ? SQLITE_OK : rank.code();
 }
 
+// Whether another key than run's claimed name; a signed run claims the name when nobody has.
+// SQLITE_CONSTRAINT_TRIGGER stands for "claimed by another" (no trigger of the schema raises it).
+static int CheckClaim(sqlite3* db, const NewRun& run, const std::string& name) {
+    if (name.empty()) return SQLITE_OK;  // an empty name is nobody's
+    Statement claim(db,
+                    "INSERT INTO name_claims (name, player_key, claimed) VALUES (lower(?), ?, ?) "
+                    "ON CONFLICT (name) DO NOTHING");
+    int code = run.playerKey.empty()
+                   ? SQLITE_OK
+                   : claim.Bind(name).Bind(run.playerKey).Bind(run.submittedMs).Run();
+    Statement owner(db, "SELECT player_key FROM name_claims WHERE name = lower(?)");
+    const bool claimed = code == SQLITE_OK && owner.Bind(name).Row();
+    if (code == SQLITE_OK && owner.code() != SQLITE_ROW && owner.code() != SQLITE_OK)
+        code = owner.code();
+    return claimed && owner.Text(0) != run.playerKey ? SQLITE_CONSTRAINT_TRIGGER : code;
+}
+
 int SqliteStore::InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>* placings) {
+    for (const ScoreEntry& e : run.entries) {
+        const int code = CheckClaim(db, run, e.name);
+        if (code != SQLITE_OK) return code;
+    }
     Statement insert(db,
-                     "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                     "INSERT INTO runs (id, ticket, seed, rules, day, submitted, recording, "
+                     "player_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     int code = insert.Bind(run.id)
                    .Bind(run.ticket)
                    .Bind(int64_t(run.seed))
@@ -238,13 +260,14 @@ int SqliteStore::InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>*
                    .Bind(run.day)
                    .Bind(run.submittedMs)
                    .BindBlob(run.recording)
+                   .Bind(run.playerKey)
                    .Run();
     for (size_t i = 0; code == SQLITE_OK && i < run.entries.size(); i++) {
         const ScoreEntry& e = run.entries[i];
         Statement entry(db,
                         "INSERT INTO entries (run_id, place, name, score, level, frames, day, "
-                        "submitted, hidden) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, EXISTS "
-                        "(SELECT 1 FROM hidden_names WHERE name = lower(?3)))");
+                        "submitted, hidden, signed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, EXISTS "
+                        "(SELECT 1 FROM hidden_names WHERE name = lower(?3)), ?9)");
         code = entry.Bind(run.id)
                    .Bind(int64_t(i))
                    .Bind(e.name)
@@ -253,6 +276,7 @@ int SqliteStore::InsertRun(sqlite3* db, const NewRun& run, std::vector<Placing>*
                    .Bind(e.frames)
                    .Bind(run.day)
                    .Bind(run.submittedMs)
+                   .Bind(int64_t(!run.playerKey.empty()))
                    .Run();
         placings->emplace_back();
         if (code == SQLITE_OK)
@@ -268,9 +292,10 @@ StoreStatus SqliteStore::AddRun(const NewRun& run, std::vector<Placing>* placing
     int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) code = InsertRun(db, run, placings);
     if (code == SQLITE_OK) code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) code = sqlite3_extended_errcode(db);
+    if (code != SQLITE_OK && code != SQLITE_CONSTRAINT_TRIGGER) code = sqlite3_extended_errcode(db);
     if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    StoreStatus status = Status(db, code, "storing a run");
+    StoreStatus status =
+        code == SQLITE_CONSTRAINT_TRIGGER ? StoreClaimed : Status(db, code, "storing a run");
     Give(db);
     return status;
 }
@@ -281,13 +306,14 @@ StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t o
     if (!db) return StoreUnavailable;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // the page and its count agree
     Statement page(db,
-                   "SELECT run_id, name, score, level, frames, submitted FROM entries "
+                   "SELECT run_id, name, score, level, frames, submitted, signed FROM entries "
                    "WHERE day = ? AND hidden = 0 ORDER BY score DESC, seq LIMIT ? OFFSET ?");
     page.Bind(day).Bind(limit).Bind(offset);
     rows->clear();
     while (page.Row()) {
         ScoreEntry e{page.Text(1), int32_t(page.Int(2)), int(page.Int(3)), page.Int(4)};
-        rows->push_back({offset + int64_t(rows->size()) + 1, page.Text(0), e, page.Int(5)});
+        rows->push_back(
+            {offset + int64_t(rows->size()) + 1, page.Text(0), e, page.Int(5), page.Int(6) != 0});
     }
     Statement count(db, "SELECT COUNT(*) FROM entries WHERE day = ? AND hidden = 0");
     *total = count.Bind(day).Row() ? count.Int(0) : 0;
@@ -382,6 +408,15 @@ StoreStatus SqliteStore::HideName(const std::string& name, int64_t whenMs) {
         Statement hide(db, "UPDATE entries SET hidden = 1 WHERE lower(name) = lower(?)");
         if (code == SQLITE_OK) code = hide.Bind(name).Run();
         return code == SQLITE_OK ? Log(db, whenMs, "hide-name", name, "") : code;
+    });
+}
+
+StoreStatus SqliteStore::ReleaseName(const std::string& name, int64_t whenMs) {
+    return Write("releasing a name", [&](sqlite3* db) {
+        Statement drop(db, "DELETE FROM name_claims WHERE name = lower(?)");
+        int code = drop.Bind(name).Run();
+        if (code == SQLITE_OK && sqlite3_changes(db) == 0) return int(SQLITE_NOTFOUND);
+        return code == SQLITE_OK ? Log(db, whenMs, "release-name", name, "") : code;
     });
 }
 

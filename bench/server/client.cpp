@@ -62,7 +62,8 @@ static int Fill(const std::string& folder) {
         char id[17];
         snprintf(id, sizeof id, "%016x", i);
         NewRun run = {
-            id, id, 1, 1, i < FillEntries ? "" : today, NowMs(), "murko-recording 2\nseed 1\n", {}};
+            id, id, 1, 1, i < FillEntries ? "" : today, NowMs(), "murko-recording 2\nseed 1\n",
+            {}, ""};
         run.entries.push_back({"Bench " + std::to_string(i % 1000), (i * 7919) % 5000, 9, 20000});
         std::vector<Placing> placings;
         if (store->AddRun(run, &placings) != StoreOk) return 1;

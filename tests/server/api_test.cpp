@@ -2,6 +2,8 @@
 // nothing; a proven run goes into its table once, as its replay says; the page escapes names.
 #include "server/api.h"
 
+#include <sodium.h>
+
 #include "server/http.h"
 #include "server/page.h"
 #include "tests/server/server_support.h"
@@ -40,14 +42,28 @@ struct Api {
     }
 };
 
+// "&key=K&sig=S": body signed by the key whose seed is 32 bytes of who.
+std::string Signed(const std::string& body, unsigned char who) {
+    unsigned char seed[crypto_sign_SEEDBYTES], pk[crypto_sign_PUBLICKEYBYTES],
+        sk[crypto_sign_SECRETKEYBYTES], sig[crypto_sign_BYTES];
+    memset(seed, who, sizeof seed);
+    crypto_sign_seed_keypair(pk, sk, seed);
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()),
+                         body.size(), sk);
+    char key[2 * sizeof pk + 1], signature[2 * sizeof sig + 1];
+    return std::string("&key=") + sodium_bin2hex(key, sizeof key, pk, sizeof pk) +
+           "&sig=" + sodium_bin2hex(signature, sizeof signature, sig, sizeof sig);
+}
+
 }  // namespace
 
 TEST(Api, RefusesWhatProvesNothingInWordsAndStoresNothing) {
     Api api;
     const std::string run = NamedRun(), good = "/api/runs?ticket=" + api.Ticket(2),
                       spent = "/api/runs?ticket=" + api.Ticket(2);
-    std::string forged = api.Ticket(2);
+    std::string forged = api.Ticket(2), altered = good + Signed(run, 1);
     forged[10] = forged[10] == 'A' ? 'B' : 'A';
+    altered.back() = altered.back() == '0' ? '1' : '0';
     const struct {
         std::string method, target, body;
         int status;
@@ -63,6 +79,10 @@ TEST(Api, RefusesWhatProvesNothingInWordsAndStoresNothing) {
         {"POST", "/api/runs?ticket=" + api.Ticket(2, HourMs, false, 3), run, 422, "for rules 3"},
         {"POST", "/api/runs?ticket=" + api.Ticket(3), run, 422, "seed 2 is not its ticket's 3"},
         {"POST", "/api/runs?ticket=" + api.Ticket(2, 0), run, 422, "sooner than it could"},
+        {"POST", altered, run, 400, "not the key's signature of this recording"},
+        {"POST", good + Signed(NamelessRun(), 1), run, 400, "not the key's signature"},
+        {"POST", good + "&key=ab" + Signed(run, 1).substr(5), run, 400, "64 hex digits"},
+        {"POST", good + Signed(run, 1).substr(0, 69), run, 400, "its key and its signature"},
         {"POST", good, "1 down a\n", 400, "no recording: recording:1: not a recording"},
         {"POST", good, "murko-recording 2\nrules 3\nseed 2\n1 quit\n", 422, "by rules 3"},
         {"POST", good, "murko-recording 2\nseed 2\nresume AAAA\n1 quit\n", 422, "resumes"},
@@ -124,7 +144,8 @@ TEST(Api, AProvenRunGoesIntoItsTableOnceAsItsReplaySays) {
     EXPECT_EQ(world["scores"][1]["id"], two[0]["id"]);
     const auto daily = nlohmann::json::parse(api.Call("GET", "/api/scores?daily=" + day).body);
     EXPECT_EQ(daily["total"], 1);
-    EXPECT_NE(api.Call("GET", "/").body.find("A@ #</td><td class=\"n\">126"), std::string::npos);
+    EXPECT_NE(api.Call("GET", "/").body.find("A@ # <small"), std::string::npos);
+    EXPECT_EQ(world["scores"][0]["signed"], false);
     // The page of that day shows its daily run above the world table; no watch link, as this
     // server serves no web edition to watch with.
     api.now -= HourMs;
@@ -149,10 +170,17 @@ TEST(Api, DailySeedsComeFromTheSecretAndTheDay) {
 
 TEST(Page, EscapesNamesAndLinksEveryRunWhenItCanBeWatched) {
     for (bool watchable : {true, false}) {
-        const TablePage page = {
-            "", "2026-12-14", 100, 250, {{101, "00ff", {"<b>&'\"", 7, 2, 9}, 0}}, watchable, 0, {}};
+        const TablePage page = {"",
+                                "2026-12-14",
+                                100,
+                                250,
+                                {{101, "00ff", {"<b>&'\"", 7, 2, 9}, 0, !watchable}},
+                                watchable,
+                                0,
+                                {}};
         const std::string html = RenderTablePage(page);
-        EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;</td>"), std::string::npos) << html;
+        EXPECT_NE(html.find("<td>&lt;b&gt;&amp;&#39;&quot;"), std::string::npos) << html;
+        EXPECT_EQ(html.find("(unsigned)</small></td>") != std::string::npos, watchable);
         EXPECT_EQ(html.find("href=\"/play/?watch=00ff&amp;rank=101\"") != std::string::npos,
                   watchable);
         EXPECT_EQ(html.find("href=\"/play/?race=00ff\">race") != std::string::npos, watchable);

@@ -217,3 +217,31 @@ TEST(Clients, AHostileServerIsShownAsTextAndItsRefusalsEndTheRun) {
         fs::remove(w.t.path / "Mhighscore.dat");
     }
 }
+
+// A name belongs to the key (made on first use, for its player alone) whose signed run first
+// entered it: another key's run under it is kept, and placed when sent again under another name;
+// the key, moved by --export-key and --import-key, keeps the name.
+TEST(Clients, ANameStaysWithItsPlayersKeyWhereverTheKeyGoes) {
+    WorldTable w;
+    w.Start();
+    w.t.Write("in.txt", NamedInput());
+    const std::string play = " --input @in.txt --frames 6100";
+    EXPECT_NE(w.Play("--ticket " + w.Ticket() + play).find("rank 1 of 1"), std::string::npos);
+    EXPECT_EQ(fs::status(w.t.path / "murko.key").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    w.Play("--export-key @moved.key");
+    fs::remove(w.t.path / "murko.key");  // another player's game
+    std::string said = w.Play("--ticket " + w.Ticket() + play, 1);
+    EXPECT_NE(said.find("this name belongs to another player; enter another name"), said.npos)
+        << said;
+    EXPECT_NE(said.find("murko --send '" + (w.t.path / "Mpending01.rec").string() + "' --as NAME"),
+              said.npos)
+        << said;
+    said = w.Play("--send @Mpending01.rec --as BOB");
+    EXPECT_NE(said.find("rank 2 of 2"), said.npos) << said;
+    w.Play("--import-key @moved.key");
+    EXPECT_NE(w.Play("--ticket " + w.Ticket() + play).find("rank 3 of 3"), std::string::npos);
+    const Json scores = w.Scores();
+    EXPECT_EQ(scores[1]["name"], "BOB");
+    EXPECT_EQ(scores[1]["signed"], true);
+}

@@ -141,9 +141,30 @@ TEST(Hosting, AnOlderTableIsBroughtUpToDate) {
         EXPECT_EQ(store->Scores("", 10, 0, &rows, &total), StoreOk);
         ASSERT_EQ(total, 1);
         EXPECT_EQ(rows[0].entry.name, "OLD");
+        EXPECT_FALSE(rows[0].keySigned);
+        // Its name is claimed by the first signed run under it; the key's alone until released.
+        std::vector<Placing> placings;
+        const struct {
+            const char* key;  // the run's ("": unsigned)
+            bool release;     // the name is released before it comes
+            StoreStatus status;
+        } runs[] = {{"k1", false, StoreOk},
+                    {"k2", false, StoreClaimed},
+                    {"", false, StoreClaimed},
+                    {"k1", false, StoreOk},
+                    {"k2", true, StoreOk}};
+        for (const auto& r : runs) {
+            EXPECT_EQ(r.release ? store->ReleaseName("old", 2) : StoreOk, StoreOk);
+            const std::string id = "0000000000000" + std::to_string(100 + (&r - runs));
+            NewRun run = {id, id, 2, 1, "", 2, "r", {{"Old", 9, 1, 5}}, r.key};
+            EXPECT_EQ(store->AddRun(run, &placings), r.status) << id;
+        }
+        EXPECT_EQ(store->ReleaseName("nobody", 2), StoreNotFound);
+        EXPECT_EQ(store->Scores("", 10, 0, &rows, &total), StoreOk);
+        EXPECT_EQ(total, 4);
         EXPECT_EQ(store->RemoveRun("00000000000000aa", "old", "d", 1), StoreOk);
         EXPECT_EQ(store->Scores("", 10, 0, &rows, &total), StoreOk);
-        EXPECT_EQ(total, 0);
+        EXPECT_EQ(total, 3);
     }
 }
 

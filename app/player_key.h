@@ -1,0 +1,14 @@
+// The player's key pair (Ed25519): made on first use and kept in the data folder, it signs every
+// run sent to the world table, so that a name the player's first signed run claimed stays theirs.
+// A build without libsodium has no key: its runs go unsigned, as an older game's did.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The key's signature of size bytes at body, as the query's "key=HEX&sig=HEX"; "" when this build
+// or this folder has no key (told on stderr once).
+std::string SignRun(const char* body, size_t size);
+
+int ExportKey(const std::string& file);  // --export-key FILE: a copy of the key; the exit code
+int ImportKey(const std::string& file);  // --import-key FILE: it takes the key's place; exit code
