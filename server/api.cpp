@@ -331,7 +331,7 @@ static ApiResponse Redeem(const ServerContext& context, const ApiRequest& reques
     return ReplayError(result);
 }
 
-static ApiResponse SubmitRun(ServerContext& context, const ApiRequest& request) {
+static ApiResponse SubmitRun(const ServerContext& context, const ApiRequest& request) {
     if (request.body.size() > RecordingBytesMax)
         return Error(413, "a recording may hold at most 1 MiB");
     const std::string* text = Parameter(request, "ticket");
@@ -442,13 +442,6 @@ static ApiResponse Health(const ServerContext& context) {
 
 // --- Routing ---
 
-// The methods a path answers to, for 405 and for CORS.
-static const char* MethodsOf(const std::string& path) {
-    if (path == "/api/seeds") return "POST, OPTIONS";
-    if (path == "/api/runs") return "POST, OPTIONS";
-    return "GET, HEAD, OPTIONS";
-}
-
 // The client's requests of kind past its limit: 429 with Retry-After; status 0 when within.
 static ApiResponse Limited(const ServerContext& context, const ApiRequest& request,
                            LimitKind kind) {
@@ -461,37 +454,73 @@ static ApiResponse Limited(const ServerContext& context, const ApiRequest& reque
                  std::to_string(wait).c_str());
 }
 
+// A run sent, counted in the metrics by its answer.
+static ApiResponse SubmitCounted(const ServerContext& context, const ApiRequest& request) {
+    ApiResponse response = SubmitRun(context, request);
+    ServerMetrics().RunAnswered(response.status);
+    return response;
+}
+
+constexpr int NoLimit = -1;  // a route no client's limit counts
+
+// Every route: what it is, what answers it and the limit it counts against.
+struct RouteRow {
+    RouteInfo info;
+    ApiResponse (*answer)(const ServerContext&, const ApiRequest&);
+    int limit;  // a LimitKind, or NoLimit
+};
+static const RouteRow Routes[] = {
+    {{"/api/seeds", "/api/seeds", true, false}, IssueSeed, LimitSeeds},
+    {{"/api/runs", "/api/runs", true, false}, SubmitCounted, LimitRuns},
+    {{"/api/daily", "/api/daily", false, false}, IssueDaily, LimitSeeds},
+    {{"/api/scores", "/api/scores", false, true}, Scores, NoLimit},
+    {{"/api/runs/", "/api/runs/:id", false, true},
+     [](const ServerContext& c, const ApiRequest& r) { return RunRecording(c, r.path.substr(10)); },
+     NoLimit},
+    {{"/", "/", false, true}, TablePageAnswer, NoLimit},
+    {{"/healthz", "/healthz", false, false},
+     [](const ServerContext& c, const ApiRequest&) { return Health(c); },
+     NoLimit},
+};
+
+static const RouteRow* FindRow(const std::string& path) {
+    for (const RouteRow& row : Routes) {
+        const std::string_view route = row.info.path;
+        const bool prefix = route.size() > 1 && route.back() == '/';
+        if (prefix ? path.rfind(route, 0) == 0 : path == route) return &row;
+    }
+    return nullptr;
+}
+
+const RouteInfo* FindRoute(const std::string& path) {
+    const RouteRow* row = FindRow(path);
+    return row ? &row->info : nullptr;
+}
+
+// The methods a path answers to, for 405 and for CORS.
+static const char* MethodsOf(const std::string& path) {
+    const RouteInfo* route = FindRoute(path);
+    return route && route->post ? "POST, OPTIONS" : "GET, HEAD, OPTIONS";
+}
+
 static ApiResponse Route(ServerContext& context, const ApiRequest& request) {
-    const std::string& path = request.path;
-    bool get = request.method == "GET" || request.method == "HEAD";
-    bool post = request.method == "POST";
-    const bool seed = (path == "/api/seeds" && post) || (path == "/api/daily" && get);
-    const bool run = path == "/api/runs" && post;
-    if (seed || run) {
-        ApiResponse limited = Limited(context, request, seed ? LimitSeeds : LimitRuns);
-        if (run && limited.status) ServerMetrics().RunAnswered(limited.status);
+    const RouteRow* row = FindRow(request.path);
+    if (!row) return Error(404, "nothing is at " + request.path.substr(0, 200));
+    const char* methods = MethodsOf(request.path);
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (row->info.post ? request.method != "POST" : !get) {
+        if (request.method == "OPTIONS") return {204, "", "", {{"Allow", methods}}};
+        return {405,
+                "application/json",
+                Dump(Json{{"error", request.method.substr(0, 20) + " is not answered here"}}),
+                {{"Allow", methods}}};
+    }
+    if (row->limit != NoLimit) {
+        ApiResponse limited = Limited(context, request, LimitKind(row->limit));
+        if (row->limit == LimitRuns && limited.status) ServerMetrics().RunAnswered(limited.status);
         if (limited.status) return limited;
     }
-    if (path == "/api/seeds" && post) return IssueSeed(context, request);
-    if (run) {
-        ApiResponse response = SubmitRun(context, request);
-        ServerMetrics().RunAnswered(response.status);
-        return response;
-    }
-    if (path == "/api/daily" && get) return IssueDaily(context, request);
-    if (path == "/api/scores" && get) return Scores(context, request);
-    if (path.rfind("/api/runs/", 0) == 0 && get) return RunRecording(context, path.substr(10));
-    if (path == "/" && get) return TablePageAnswer(context, request);
-    if (path == "/healthz" && get) return Health(context);
-    bool known = path == "/api/seeds" || path == "/api/runs" || path == "/api/daily" ||
-                 path == "/api/scores" || path.rfind("/api/runs/", 0) == 0 || path == "/" ||
-                 path == "/healthz";
-    if (!known) return Error(404, "nothing is at " + path.substr(0, 200));
-    if (request.method == "OPTIONS") return {204, "", "", {{"Allow", MethodsOf(path)}}};
-    return {405,
-            "application/json",
-            Dump(Json{{"error", request.method.substr(0, 20) + " is not answered here"}}),
-            {{"Allow", MethodsOf(path)}}};
+    return row->answer(context, request);
 }
 
 ApiResponse HandleRequest(ServerContext& context, const ApiRequest& request) {

@@ -54,6 +54,16 @@ struct ApiResponse {
 
 ApiResponse HandleRequest(ServerContext& context, const ApiRequest& request);
 
+// A route of the API and the page: its path (every path it begins when it ends in '/'), its name
+// in the metrics, whether it is asked by POST (else GET or HEAD), whether its answers are kept.
+struct RouteInfo {
+    const char* path;  // "/api/scores" ...
+    const char* name;  // "/api/runs/:id" ...
+    bool post;         // a POST's, else a GET's
+    bool kept;         // its answers to a GET are kept and answered again from memory
+};
+const RouteInfo* FindRoute(const std::string& path);  // null: nothing is there
+
 // The digest of a recording's run (its seed, rules and input); false when it is no recording.
 bool RecordingDigest(const std::string& body, std::string* digest);
 

@@ -182,7 +182,16 @@ static Answer Understand(http::request<http::string_body>&& request, const std::
 
 // Whether the answer to a GET of path is kept: the tables, the page and the recordings.
 static bool Cacheable(const std::string& path) {
-    return path == "/api/scores" || path == "/" || path.rfind("/api/runs/", 0) == 0;
+    const RouteInfo* route = FindRoute(path);
+    return route && route->kept;
+}
+
+// A request's route as the metrics count it.
+static std::string RouteName(const std::string& path, const std::string& method) {
+    if (const RouteInfo* route = FindRoute(path)) return route->name;
+    if (path == "/metrics") return path;
+    if (path == "/play" || path.rfind("/play/", 0) == 0) return "/play/";
+    return method.empty() ? "(unread)" : "(other)";
 }
 
 static bool IsGet(const Asked& asked) { return asked.api.method == "GET" || asked.head; }
@@ -483,7 +492,7 @@ void Session::Tell(size_t bytes) {
                 client.c_str(), asked_.api.method.empty() ? "-" : asked_.api.method.c_str(),
                 path.empty() ? "-" : path.substr(0, PathLoggedMax).c_str(), answer_->status, bytes,
                 took.count() * 1000);
-    ServerMetrics().Answered(path, asked_.api.method, answer_->status, took.count());
+    ServerMetrics().Answered(RouteName(path, asked_.api.method), answer_->status, took.count());
 }
 
 void Session::Written(beast::error_code error) {

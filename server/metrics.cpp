@@ -59,21 +59,10 @@ Metrics& ServerMetrics() {
     return metrics;
 }
 
-std::string RouteOf(const std::string& path, const std::string& method) {
-    static const char* const Routes[] = {"/api/seeds", "/api/runs", "/api/daily", "/api/scores",
-                                         "/",          "/healthz",  "/metrics"};
-    for (const char* route : Routes)
-        if (path == route) return route;
-    if (path.rfind("/api/runs/", 0) == 0) return "/api/runs/:id";
-    if (path == "/play" || path.rfind("/play/", 0) == 0) return "/play/";
-    return method.empty() ? "(unread)" : "(other)";
-}
-
-void Metrics::Answered(const std::string& path, const std::string& method, int status,
-                       double seconds) {
+void Metrics::Answered(const std::string& route, int status, double seconds) {
     answerTime_.Add(seconds);
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_[{RouteOf(path, method), status}]++;
+    requests_[{route, status}]++;
 }
 
 void Metrics::RunAnswered(int status) {

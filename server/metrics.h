@@ -27,7 +27,7 @@ private:
 class Metrics {
 public:
     Metrics();
-    void Answered(const std::string& path, const std::string& method, int status, double seconds);
+    void Answered(const std::string& route, int status, double seconds);  // a request answered
     void RunAnswered(int status);   // a POST /api/runs: 201 proven, else refused so
     void Replayed(double seconds);  // a replay ended
     void DatabaseFailed();          // a request the database could not serve
@@ -45,6 +45,3 @@ private:
 };
 
 Metrics& ServerMetrics();  // the process's one
-
-// The route a request's path is counted under: the API's paths, /api/runs/:id, /play/, other.
-std::string RouteOf(const std::string& path, const std::string& method);
