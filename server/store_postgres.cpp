@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/ranking.h"
 #include "server/schema.h"
 #include "server/store.h"
 
@@ -190,11 +191,8 @@ StoreStatus PostgresStore::AddRun(const NewRun& run, std::vector<Placing>* placi
                 "1 FROM hidden_names WHERE name = lower($3)) THEN 1 ELSE 0 END, $9) RETURNING seq",
                 run.id, int(i), e.name, e.score, e.level, e.frames, run.day, run.submittedMs,
                 int(!run.playerKey.empty()));
-            pqxx::row place = w.exec_params1(
-                "SELECT (SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0 AND "
-                "(score > $2 OR (score = $2 AND seq < $3))), "
-                "(SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0)",
-                run.day, e.score, seq[0].as<int64_t>());
+            static const std::string query = ForStore(PlaceQuery, '$');
+            pqxx::row place = w.exec_params1(query, run.day, e.score, seq[0].as<int64_t>());
             placings->push_back({place[0].as<int64_t>() + 1, place[1].as<int64_t>()});
         }
         w.exec(std::string("NOTIFY ") + RunsChannel);  // sent with the commit
@@ -207,10 +205,9 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
                                   std::vector<ScoreRow>* rows, int64_t* total) {
     return With("reading the table", [&](pqxx::connection& c) {
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> r(c);
-        pqxx::result page = r.exec_params(
-            "SELECT run_id, name, score, level, frames, submitted, signed FROM entries "
-            "WHERE day = $1 AND hidden = 0 ORDER BY score DESC, seq LIMIT $2 OFFSET $3",
-            day, limit, offset);
+        static const std::string pageQuery = ForStore(PageQuery, '$');
+        static const std::string totalQuery = ForStore(TotalQuery, '$');
+        pqxx::result page = r.exec_params(pageQuery, day, limit, offset);
         rows->clear();
         for (const pqxx::row& p : page) {
             ScoreEntry e{p[1].as<std::string>(), p[2].as<int32_t>(), p[3].as<int>(),
@@ -218,9 +215,7 @@ StoreStatus PostgresStore::Scores(const std::string& day, int64_t limit, int64_t
             rows->push_back({offset + int64_t(rows->size()) + 1, p[0].as<std::string>(), e,
                              p[5].as<int64_t>(), p[6].as<int>() != 0});
         }
-        *total =
-            r.exec_params1("SELECT COUNT(*) FROM entries WHERE day = $1 AND hidden = 0", day)[0]
-                .as<int64_t>();
+        *total = r.exec_params1(totalQuery, day)[0].as<int64_t>();
         return StoreOk;
     });
 }

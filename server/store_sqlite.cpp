@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/ranking.h"
 #include "server/schema.h"
 #include "server/store.h"
 
@@ -220,10 +221,8 @@ StoreStatus SqliteStore::RefuseTicket(const std::string& ticket, int64_t whenMs,
 // The rank of the entry just inserted (seq) with its score in its table, and the table's size.
 static int Place(sqlite3* db, const std::string& day, int32_t score, int64_t seq,
                  Placing* placing) {
-    Statement rank(db,
-                   "SELECT (SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND "
-                   "(score > ?2 OR (score = ?2 AND seq < ?3))), "
-                   "(SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0)");
+    static const std::string query = ForStore(PlaceQuery, '?');
+    Statement rank(db, query.c_str());
     if (rank.Bind(day).Bind(score).Bind(seq).Row()) *placing = {rank.Int(0) + 1, rank.Int(1)};
     return rank.code() == SQLITE_ROW ? SQLITE_OK : rank.code();
 }
@@ -305,9 +304,9 @@ StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t o
     sqlite3* db = Take();
     if (!db) return StoreUnavailable;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // the page and its count agree
-    Statement page(db,
-                   "SELECT run_id, name, score, level, frames, submitted, signed FROM entries "
-                   "WHERE day = ? AND hidden = 0 ORDER BY score DESC, seq LIMIT ? OFFSET ?");
+    static const std::string pageQuery = ForStore(PageQuery, '?');
+    static const std::string totalQuery = ForStore(TotalQuery, '?');
+    Statement page(db, pageQuery.c_str());
     page.Bind(day).Bind(limit).Bind(offset);
     rows->clear();
     while (page.Row()) {
@@ -315,7 +314,7 @@ StoreStatus SqliteStore::Scores(const std::string& day, int64_t limit, int64_t o
         rows->push_back(
             {offset + int64_t(rows->size()) + 1, page.Text(0), e, page.Int(5), page.Int(6) != 0});
     }
-    Statement count(db, "SELECT COUNT(*) FROM entries WHERE day = ? AND hidden = 0");
+    Statement count(db, totalQuery.c_str());
     *total = count.Bind(day).Row() ? count.Int(0) : 0;
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     int code = page.code() != SQLITE_OK ? page.code() : count.code();
