@@ -33,7 +33,7 @@ mergeInto(LibraryManager.library, {
     const keep = (status, fields) => {
       const line = (v) => String(v === undefined || v === null ? '' : v).replace(/\n/g, ' ');
       asks.answers[number] = [status, fields.seed, fields.ticket, fields.day || fields.daily,
-        fields.rank, fields.total, fields.error].map(line).join('\n');
+        fields.rank, fields.total, fields.error, fields.name_taken ? 1 : 0].map(line).join('\n');
     };
     fetch(UTF8ToString(server) + paths[ask], init)
       .then((r) => r.text().then((text) => {

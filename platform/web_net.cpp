@@ -46,6 +46,8 @@ bool NetTake(int ask, NetAnswer* answer) {
     Line(&at, number, sizeof number);
     answer->total = atoll(number);
     Line(&at, answer->error, sizeof answer->error);
+    Line(&at, number, sizeof number);
+    answer->nameTaken = atoi(number) == 1;  // the name is another player's
     return true;
 }
 
