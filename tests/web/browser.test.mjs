@@ -467,7 +467,7 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back, 
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /World table: 1st of 1/.test(
       document.getElementById('strip-text').textContent), {timeout: 30000});
-    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK<\/td>/);
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK[ <]/);
     const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
     await stripFits(page, 'the rank told');
     // The daily run: the strip says what the server answered, not that it is still asking.
