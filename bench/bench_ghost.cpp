@@ -4,6 +4,7 @@
 
 #include "app/ghost_track.h"
 #include "app/shell.h"
+#include "bench/started_game.h"
 #include "core/globals.h"
 
 constexpr int32_t WalkFrames = 20000;  // the recording's input lasts this long
@@ -11,15 +12,6 @@ constexpr int32_t TurnEvery = 23;      // frames between two turns of the walk
 
 static Script Walk;       // PLAY GAME, LEVEL 9, then a walk that turns every TurnEvery frames
 static GhostTrack Track;  // the track made from it
-
-// Loads the pictures once, as a start does.
-static void LoadOnce() {
-    static bool loaded = false;
-    if (loaded) return;
-    char* argv[] = {(char*)"murko", (char*)"--headless", (char*)"--mute", nullptr};
-    GameStart(3, argv, nullptr);
-    loaded = true;
-}
 
 static void Add(int32_t frame, HostEventType type, int button, int x, int y) {
     Walk.events[Walk.eventCount++] =
@@ -45,7 +37,7 @@ static void MakeWalk() {
 }
 
 static void BM_GhostTrackLevel9(benchmark::State& state) {
-    LoadOnce();
+    StartGameOnce();
     MakeWalk();
     const char* why = nullptr;
     for (auto _ : state) benchmark::DoNotOptimize(MakeGhostTrack(Walk, &Track, &why));

@@ -10,17 +10,9 @@
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "bench/copy_yardstick.h"
+#include "bench/started_game.h"
 #include "core/globals.h"
 #include "platform/host.h"
-
-// Loads the pictures, the font and the score table once, for every screen.
-static void LoadOnce() {
-    static bool loaded = false;
-    if (loaded) return;
-    char* argv[] = {(char*)"murko", (char*)"--headless", (char*)"--mute", nullptr};
-    GameStart(3, argv, nullptr);
-    loaded = true;
-}
 
 // One frame of a screen (a ScreenState) with no input; page is the help page.
 static void DrawScreen(int screen, int page) {
@@ -31,7 +23,7 @@ static void DrawScreen(int screen, int page) {
 }
 
 static void BM_ScreenFrame(benchmark::State& state) {
-    LoadOnce();
+    StartGameOnce();
     for (auto _ : state) {
         DrawScreen(int(state.range(0)), int(state.range(1)));
         benchmark::DoNotOptimize(G.BackBuffer);
@@ -49,7 +41,7 @@ BENCHMARK(BM_ScreenFrame)->ArgNames({"screen", "page"})->Apply(EveryScreenPage);
 
 int main(int argc, char** argv) {
     if (argc == 5 && strcmp(argv[1], "--frames") == 0) {
-        LoadOnce();
+        StartGameOnce();
         for (long i = strtol(argv[4], nullptr, 10); i > 0; i--)
             DrawScreen(atoi(argv[2]), atoi(argv[3]));
         return 0;
