@@ -92,6 +92,23 @@ std::string SignRun(const char* body, size_t size) {
     return std::string("key=") + key + "&sig=" + sig;
 }
 
+bool KeySeed(unsigned char seed[32]) {
+    unsigned char secret[crypto_sign_SECRETKEYBYTES];
+    if (!PlayerKey(secret)) return false;
+    crypto_sign_ed25519_sk_to_seed(seed, secret);
+    sodium_memzero(secret, sizeof secret);
+    return true;
+}
+
+bool TakeKeySeed(const unsigned char seed[32], std::string* why) {
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES], secret[crypto_sign_SECRETKEYBYTES];
+    if (sodium_init() < 0) return *why = "libsodium did not start", false;
+    crypto_sign_seed_keypair(pk, secret, seed);
+    *why = SaveKey(KeyPath(), secret);
+    sodium_memzero(secret, sizeof secret);
+    return why->empty();
+}
+
 int ExportKey(const std::string& file) {
     unsigned char secret[crypto_sign_SECRETKEYBYTES];
     if (!PlayerKey(secret)) return 1;
@@ -113,6 +130,11 @@ int ImportKey(const std::string& file) {
 #else  // no libsodium in this build
 
 std::string SignRun(const char*, size_t) { return ""; }
+bool KeySeed(unsigned char*) { return false; }
+
+bool TakeKeySeed(const unsigned char*, std::string* why) {
+    return *why = "this build has no player's key", false;
+}
 
 int ExportKey(const std::string&) {
     fprintf(stderr, "murko: this build has no player's key (it has no libsodium)\n");

@@ -10,5 +10,10 @@
 // or this folder has no key (told on stderr once).
 std::string SignRun(const char* body, size_t size);
 
+// The key's 32-byte seed (the private half a transfer code carries); false when there is none.
+bool KeySeed(unsigned char seed[32]);
+// Makes the key the one of seed, in place of this installation's own; false with *why when not.
+bool TakeKeySeed(const unsigned char seed[32], std::string* why);
+
 int ExportKey(const std::string& file);  // --export-key FILE: a copy of the key; the exit code
 int ImportKey(const std::string& file);  // --import-key FILE: it takes the key's place; exit code

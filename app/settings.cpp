@@ -35,6 +35,7 @@ static const ItemRow Rows[SettingsItemCount] = {
     {"MOTION", OfferEvery, "motion"},
     {"RACE GHOST", OfferEvery, "ghost"},
     {"RACE SPLITS", OfferEvery, "splits"},
+    {"KEY CODE", OfferEvery, nullptr},
     {"WINDOW SCALE", OfferPicture, "scale"},
     {"FULLSCREEN", OfferPicture, "fullscreen"},
     {"PANEL", OfferPicture, "display"},
@@ -110,6 +111,7 @@ void ItemValue(SettingsItem item, char* text, size_t size) {
             if (!Settings.ghostShown) return void(snprintf(text, size, "OFF"));
             return void(snprintf(text, size, "%d%%", Settings.ghostOpacity));
         case ItemSplits: word = OnOff(Settings.splitsShown); break;
+        case ItemKeyCode: word = "SHOW"; break;
         case ItemScale:
             if (h.scale) return void(snprintf(text, size, "%dX", h.scale));
             word = "AUTO";
@@ -214,6 +216,7 @@ ItemChange ChangeItem(SettingsItem item, ItemStep step) {
         case ItemMotion:
         case ItemSplits: return ChangeGameItem(item, step);
         case ItemGhost: return ChangeGhost(step);
+        case ItemKeyCode: return step == StepRound ? ChangeKeyCode : ChangeNothing;
         case ItemScale: h.scale = Stepped(h.scale, LargestScale() + 1, step, true); break;
         case ItemFullscreen:
             h.fullscreen = !(h.fullscreen && !h.windowed);

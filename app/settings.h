@@ -20,6 +20,7 @@ enum SettingsItem : int8_t {
     ItemMotion,
     ItemGhost,
     ItemSplits,
+    ItemKeyCode,
     ItemScale,
     ItemFullscreen,
     ItemPanel,
@@ -56,6 +57,7 @@ enum ItemChange {
     ChangePanel,    // applied and kept: the panel's layout changed with it
     ChangeMute,     // the sound switch: a mute event goes the speaker corner's way
     ChangeBind,     // a binding: the next key or pad button pressed is asked for
+    ChangeKeyCode,  // the player's key: its transfer code is shown, and another taken
 };
 ItemChange ChangeItem(SettingsItem item, ItemStep step);
 

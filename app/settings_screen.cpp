@@ -5,16 +5,20 @@
 #include "app/settings_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "app/pause.h"
+#include "app/player_key.h"
 #include "app/present.h"
 #include "app/settings.h"
+#include "app/transfer_code.h"
 #include "core/globals.h"
 #include "core/layout.h"
 #include "core/sound.h"
+#include "core/typed_keys.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "screens/highlight.h"
@@ -22,8 +26,8 @@
 
 constexpr int TitleY = 4;              // the title's top row
 constexpr int FirstRowY = 26;          // the first row's top
-constexpr int RowRows = 14;            // rows from one row to the next
-constexpr int MostRows = 18;           // rows a host offers at most (the desktop's)
+constexpr int RowRows = 13;            // rows from one row to the next
+constexpr int MostRows = 19;           // rows a host offers at most (the desktop's)
 constexpr int LabelX = 8;              // where a row's name starts
 constexpr int KeyX = 56;               // where a binding's keys start
 constexpr int ValueEnd = 216;          // where a row's value ends
@@ -39,9 +43,20 @@ constexpr int BoxLineY = 116;                              // its first line of 
 constexpr char RowFrame[] = "                          ";  // a row's width: the highlight's frame
 static_assert(FirstRowY + MostRows * RowRows <= PanelTop, "the rows end above the bottom panel");
 
-// The screen's state: closed, the rows, a binding waiting for its key, or a question about a key
-// bound twice.
-enum SettingsMode : int8_t { SettingsClosed, SettingsList, SettingsCapture, SettingsQuestion };
+constexpr int CodeLineGroups = 4;  // groups of a transfer code on a line of the box
+constexpr int CodeLineChars = CodeLineGroups * (TransferGroupChars + 1);  // and their dashes
+constexpr int CodeLines = 4;  // the box's lines a code takes
+static_assert(CodeLines * CodeLineGroups * TransferGroupChars >= TransferCodeChars, "room for it");
+
+// The screen's state: closed, the rows, a binding waiting for its key, a question about a key
+// bound twice, or the player's key's transfer code (and one being typed).
+enum SettingsMode : int8_t {
+    SettingsClosed,
+    SettingsList,
+    SettingsCapture,
+    SettingsQuestion,
+    SettingsCode,
+};
 
 // The question's answers, in the box.
 static const ScreenItem Answers[] = {
@@ -61,6 +76,8 @@ static bool AskedPad = false;                       // the question is about a p
 static int AskedCode = 0;                           // the key or pad button asked about
 static SettingsItem AskedOwner = ItemBindA;         // the binding that has it already
 static int Answer = 0;                              // the highlighted answer: 0 YES, 1 NO
+static char CodeTyped[TransferCodeChars + 1] = "";  // the code's digits typed so far, no dashes
+static char CodeNote[32] = "";                      // the box's last line: what a code came to
 
 bool SettingsOpen() { return Mode != SettingsClosed; }
 
@@ -94,11 +111,45 @@ static void DrawBoxLine(int line, const char* text) {
     DrawFontText(text, x, BoxLineY + 18 * line, 1, LabelInk);
 }
 
-// The box: what a binding waits for, or the question about a key bound twice and its answers.
+// digits as shown (dashes between groups of four), over the box's code lines; a cursor while typed.
+static void DrawCodeLines(const char* digits, bool typing) {
+    char shown[TransferShownChars + 2] = "";
+    size_t n = 0;
+    for (int i = 0; digits[i]; i++) {
+        if (i && i % TransferGroupChars == 0) shown[n++] = '-';
+        shown[n++] = digits[i];
+    }
+    if (typing && n < TransferShownChars) shown[n++] = '_';
+    shown[n] = '\0';
+    for (int line = 0; line < CodeLines && size_t(line * CodeLineChars) < n; line++) {
+        char text[CodeLineChars + 1];
+        snprintf(text, sizeof text, "%.*s", CodeLineChars - 1, shown + line * CodeLineChars);
+        DrawBoxLine(1 + line, text);
+    }
+}
+
+// The transfer code's box: the key's own code, or the one being typed, and what came of it.
+static void DrawCodeBox() {
+    const bool typing = CodeTyped[0] != '\0';
+    unsigned char seed[TransferSeedBytes];
+    char code[TransferShownChars + 1] = "", digits[TransferCodeChars + 1] = "";
+    if (!typing && KeySeed(seed)) TransferCodeOf(seed, code);
+    for (size_t i = 0, n = 0; code[i]; i++)
+        if (code[i] != '-') digits[n++] = code[i];
+    DrawBoxLine(0, typing ? "Code to take:" : digits[0] ? "Your transfer code:" : "No key here.");
+    DrawCodeLines(typing ? CodeTyped : digits, typing);
+    DrawBoxLine(5, CodeNote[0] ? CodeNote
+                   : typing    ? "Enter takes it."
+                               : "Type another's to take it.");
+}
+
+// The box: what a binding waits for, the question about a key bound twice and its answers, or
+// the transfer code.
 static void DrawBox() {
     char line[64];
     FillBox(BoxLeft - 2, BoxTop - 2, BoxRight + 2, BoxBottom + 2, BoxEdge);
     FillBox(BoxLeft, BoxTop, BoxRight, BoxBottom, BoxFill);
+    if (Mode == SettingsCode) return DrawCodeBox();
     if (Mode == SettingsCapture) {
         DrawBoxLine(0, "Press a key or a pad");
         snprintf(line, sizeof line, "button for %s.", ItemLabel(Binding));
@@ -175,6 +226,10 @@ static bool Change(int row, ItemStep step, HostEvent* event) {
             Mode = SettingsCapture;
             HostCapture(true);
             break;
+        case ChangeKeyCode:
+            Mode = SettingsCode;
+            CodeTyped[0] = CodeNote[0] = '\0';
+            break;
         case ChangePanel:
             PanelChanged = true;
             TakePanelLayout();
@@ -209,6 +264,7 @@ static bool Tap(HostEvent* event) {
     }
     Highlight.shown = false;
     if (Mode == SettingsCapture) return StopCapture(), true;  // a tap cancels the binding
+    if (Mode == SettingsCode) return Mode = SettingsList, true;
     if (Mode == SettingsQuestion) {
         int answer = ItemAt(Answers, event->x, event->y);
         if (answer >= 0) Answered(Answers[answer].action);
@@ -223,6 +279,10 @@ static bool Tap(HostEvent* event) {
 // A changes it or leaves by BACK; in the question they choose and give the answer.
 static bool Key(HostEvent* event) {
     const auto [down, across, a] = PadPressOf(event->key);
+    if (Mode == SettingsCode) {  // typed keys write the code; a pad's A closes the box
+        if (a && !CodeTyped[0]) Mode = SettingsList;
+        return true;
+    }
     if (Mode == SettingsQuestion) {
         if (a) Answered(Answers[Answer].action);
         if (across) Answer = across < 0 ? 0 : 1;
@@ -236,12 +296,48 @@ static bool Key(HostEvent* event) {
     return Change(Highlight.item, a ? StepRound : ItemStep(across), event);
 }
 
+// The code typed: the key of a code taken by Enter replaces the player's.
+static void TakeCode() {
+    unsigned char seed[TransferSeedBytes];
+    std::string why;
+    const char* note = "Taken: it signs your runs.";
+    if (!SeedOfTransferCode(CodeTyped, seed)) {
+        note = "Not a code: check it.";
+    } else if (!TakeKeySeed(seed, &why)) {
+        note = "Not taken: see stderr.";
+        fprintf(stderr, "murko: the key of the code typed: %s\n", why.c_str());
+    } else {
+        CodeTyped[0] = '\0';
+    }
+    snprintf(CodeNote, sizeof CodeNote, "%s", note);
+}
+
+// A key typed in the transfer code's box: a digit, Backspace or Enter.
+static void CodeKey(int code) {
+    size_t n = strlen(CodeTyped);
+    CodeNote[0] = '\0';
+    if (code == TypedEnter && n) return TakeCode();
+    if (code == TypedBackspace && n) CodeTyped[n - 1] = '\0';
+    const char digit = char(toupper(code));
+    if (code >= TypedFirst && code <= TypedLast && n < TransferCodeChars && isalnum(digit)) {
+        CodeTyped[n] = digit;
+        CodeTyped[n + 1] = '\0';
+    }
+}
+
 bool SettingsTakeEvent(HostEvent* event) {
     bool taken = true;
     switch (event->type) {
         case HostEventQuit: CloseSettings(); return false;
         case HostEventSettings: CloseSettings(); return true;
-        case HostEventPause:  // P, Esc or Start: a step back
+        case HostEventTyped:
+            if (Mode == SettingsCode) CodeKey(event->key);
+            break;
+        case HostEventPause:  // P, Esc or Start: a step back (in the code's box, P types a P)
+            if (Mode == SettingsCode) {
+                if (event->key == 27 || event->key == HostKeyStart) Mode = SettingsList;
+                break;
+            }
             if (Mode == SettingsList) return CloseSettings(), true;
             if (Mode == SettingsCapture)
                 StopCapture();
@@ -252,7 +348,7 @@ bool SettingsTakeEvent(HostEvent* event) {
         case HostEventKeyDown: taken = Key(event); break;
         case HostEventBindKey:
         case HostEventBindPad: Pressed(event->type == HostEventBindPad, event->key); break;
-        default: return true;  // key-ups, typed keys, the focus lost: nothing here
+        default: return true;  // key-ups, the focus lost: nothing here
     }
     if (Mode != SettingsClosed) Redraw();
     return taken;

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include "app/config.h"
+#include "app/input_events.h"
 #include "app/options.h"
+#include "app/player_key.h"
 #include "app/settings.h"
+#include "app/settings_screen.h"
+#include "app/transfer_code.h"
 #include "core/globals.h"
 #include "platform/host.h"
 #include "tests/test_support.h"
@@ -129,4 +133,38 @@ TEST(Settings, AFileThatCannotBeKeptWholeIsLeftAlone) {
     EXPECT_TRUE(fs::is_fifo(t.path / "fifo.conf"));
     EXPECT_TRUE(fs::is_symlink(t.path / "link.conf"));
     EXPECT_EQ(t["target.conf"], "bark = no\n");
+}
+
+// The key's transfer code typed on another game's settings screen makes that game's key the same;
+// case, O for 0 and I or L for 1 do not matter; a code one digit wrong, or cut short, is refused
+// and the key stays as it was.
+TEST(Settings, TheKeysTransferCodeTypedMovesTheKey) {
+    const TestFolder t("settings-code");
+    HostUse(HeadlessBackend());
+    LoadKeyList();
+    G.ScoreFolder = t.path.string() + "/";
+    unsigned char theirs[TransferSeedBytes], before[TransferSeedBytes], after[TransferSeedBytes];
+    for (int i = 0; i < TransferSeedBytes; i++) theirs[i] = uint8_t(i * 37 + 11);
+    char code[TransferShownChars + 1];
+    TransferCodeOf(theirs, code);
+    std::string loose = code, wrong = code;
+    for (char& c : loose) c = c == '0' ? 'o' : c == '1' ? 'l' : char(tolower(c));
+    wrong[7] = wrong[7] == 'A' ? 'B' : 'A';
+    const struct {
+        std::string typed;
+        bool taken;
+    } cases[] = {{wrong, false}, {loose.substr(0, 60), false}, {loose, true}};
+    SettingsItem rows[SettingsItemCount];
+    const int row = int(std::find(rows, rows + OfferedItems(rows), ItemKeyCode) - rows);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(KeySeed(before));  // made on first use
+        OpenSettings(false, true);
+        std::vector<HostEvent> events(row, HostEvent{HostEventKeyDown, HostKeyDown, 0, 0});
+        events.push_back({HostEventKeyDown, HostKeyA, 0, 0});
+        for (char ch : c.typed + "\r") events.push_back({HostEventTyped, int16_t(ch), 0, 0});
+        for (HostEvent& e : events) SettingsTakeEvent(&e);
+        CloseSettings();
+        ASSERT_TRUE(KeySeed(after));
+        EXPECT_EQ(memcmp(after, c.taken ? theirs : before, TransferSeedBytes), 0) << c.typed;
+    }
 }

@@ -234,7 +234,7 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     const page = await openPage(server.url, {viewport: phone, script: PAD});
     const dpadRight = () => page.waitForFunction(
       () => document.getElementById('dpad').getBoundingClientRect().left > 180);
-    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 33 + 14 * row));
+    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 33 + 13 * row));
     // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values,
     // on a canvas that may hold the picture at a larger scale.
     const boxShown = (on) => page.waitForFunction((on) => {
@@ -246,13 +246,13 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
     const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
     await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
-    await tapRow(14);  // the d-pad's side
+    await tapRow(15);  // the d-pad's side
     await dpadRight();
-    await tapRow(6);  // up: W
+    await tapRow(7);  // up: W
     await boxShown(true);
     await page.keyboard.press('KeyW');
     await boxShown(false);
-    await tapRow(10);  // A: the pad's east button
+    await tapRow(11);  // A: the pad's east button
     await boxShown(true);
     await padButton(page, 1, true);
     await boxShown(false);
