@@ -69,11 +69,8 @@ static bool FetchGhost(const char* id) {
                 Options.scoresServer.c_str(), answer.error[0] ? answer.error : "no such run");
         return false;
     }
-    FILE* file = tmpfile();
     char message[ScriptMessageSize];
-    bool read = file && fwrite(body, 1, size, file) == size && fseek(file, 0, SEEK_SET) == 0 &&
-                ReadScript(file, id, true, &Ghost, message, sizeof message);
-    if (file) fclose(file);
+    const bool read = ReadScriptText(body, size, id, true, &Ghost, message, sizeof message);
     if (!read) fprintf(stderr, "murko: no ghost to race: run %s: %s\n", id, message);
     return read;
 }

@@ -312,13 +312,21 @@ static bool ParseLine(LineReader* r, char* text) {
 // What stops a file at its first bad line.
 enum LineProblem { LineFine, LineHasNul, LineTooLong, FileTooLarge };
 
+// Where a script's bytes come from: a file, or text in memory.
+struct ByteSource {
+    FILE* file;        // read with getc, or nullptr
+    const char* text;  // else these bytes
+    size_t size, at;   // how many, and the next one's place
+    int Next() { return file ? getc(file) : at < size ? uint8_t(text[at++]) : EOF; }
+};
+
 // Reads one line into text; 0 at the end of the file, 1 for a line, -1 at the first byte that
 // makes the line bad (nothing after it is read: /dev/zero or a huge file ends at once).
-static int ReadLine(FILE* f, char* text, long* bytesLeft, LineProblem* problem) {
+static int ReadLine(ByteSource* f, char* text, long* bytesLeft, LineProblem* problem) {
     int length = 0, c = 0;
     bool any = false;
     *problem = LineFine;
-    while ((c = getc(f)) != EOF) {
+    while ((c = f->Next()) != EOF) {
         any = true;
         if (--*bytesLeft < 0)
             *problem = FileTooLarge;
@@ -341,8 +349,8 @@ static bool FailLine(LineReader* r, LineProblem problem) {
     return Fail(r, "the file is larger than %ld bytes", ScriptBytesMax);
 }
 
-bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* message,
-                int messageSize) {
+static bool ReadFrom(ByteSource* f, const char* name, bool recording, Script* out, char* message,
+                     int messageSize) {
     ClearScript(out);
     LineReader r = {out,       name,  0,     message,      messageSize,
                     recording, false, false, StartUpFrame, ScriptBytesMax};
@@ -354,7 +362,7 @@ bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* me
         r.line++;
         ok = got < 0 ? FailLine(&r, problem) : ParseLine(&r, text);
     }
-    if (ok && ferror(f)) ok = Fail(&r, "read error");
+    if (ok && f->file && ferror(f->file)) ok = Fail(&r, "read error");
     if (ok && recording && !r.sawVersion) {
         r.line = r.line ? r.line : 1;
         ok = Fail(&r, "empty file (a recording begins with \"%s %d\")", VersionWord,
@@ -363,6 +371,18 @@ bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* me
     if (ok && recording && !out->hasSeed) ok = Fail(&r, "the recording has no seed line");
     if (!ok) ClearScript(out);
     return ok;
+}
+
+bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* message,
+                int messageSize) {
+    ByteSource source = {f, nullptr, 0, 0};
+    return ReadFrom(&source, name, recording, out, message, messageSize);
+}
+
+bool ReadScriptText(const char* text, size_t size, const char* name, bool recording, Script* out,
+                    char* message, int messageSize) {
+    ByteSource source = {nullptr, text, size, 0};
+    return ReadFrom(&source, name, recording, out, message, messageSize);
 }
 
 bool LoadScriptFile(const char* path, bool recording, Script* out, char* message, int messageSize) {

@@ -85,6 +85,10 @@ constexpr int64_t FramesToSee(int64_t last) { return last + 2; }
 bool ReadScript(FILE* f, const char* name, bool recording, Script* out, char* message,
                 int messageSize);
 
+// As ReadScript, from the size bytes at text.
+bool ReadScriptText(const char* text, size_t size, const char* name, bool recording, Script* out,
+                    char* message, int messageSize);
+
 // Opens and reads a script or recording file into *out; message as ReadScript (also when it
 // cannot be opened).
 bool LoadScriptFile(const char* path, bool recording, Script* out, char* message, int messageSize);

@@ -197,11 +197,10 @@ static std::string RunDigest(const Script& script) {
 
 static bool ReadFacts(const std::string& body, RecordingFacts* facts, std::string* message) {
     auto script = std::make_unique<Script>();  // a few MB: on the heap, one for each request
-    FILE* f = fmemopen(const_cast<char*>(body.data()), body.size(), "r");
     char text[ScriptMessageSize] = "";
-    bool ok = f && ReadScript(f, "recording", true, script.get(), text, sizeof text);
-    if (f) fclose(f);
-    *message = f ? text : "cannot read the body";
+    const bool ok = ReadScriptText(body.data(), body.size(), "recording", true, script.get(), text,
+                                   sizeof text);
+    *message = text;
     if (!ok) return false;
     *facts = {script->seed, script->rules, script->resumeSize > 0, LastEventFrame(*script),
               RunDigest(*script)};

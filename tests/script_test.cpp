@@ -18,14 +18,12 @@ Script Got;  // what the last Read read into, unless it was given a script of it
 // Reads text as s.txt into *into: the message of a bad file, else the events as the recorder
 // writes them.
 std::string Read(const std::string& text, bool recording, Script* into = &Got) {
-    FILE* f = text.empty() ? fopen("/dev/null", "r")
-                           : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     char message[ScriptMessageSize] = "";
     char* events = nullptr;
-    bool ok = ReadScript(f, "s.txt", recording, into, message, sizeof message);
+    bool ok =
+        ReadScriptText(text.data(), text.size(), "s.txt", recording, into, message, sizeof message);
     size_t size = 0;
-    fclose(f);
-    f = open_memstream(&events, &size);
+    FILE* f = open_memstream(&events, &size);
     for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(f, into->events[i]);
     fclose(f);
     std::string written(events, size);
