@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -17,12 +18,16 @@
 #include "app/settings.h"
 #include "app/start_seed.h"
 #include "core/globals.h"
+#include "gfx/font.h"
 #include "platform/host.h"
 #include "platform/network.h"
 
 constexpr uint32_t FetchWaitMs = NetWaitMs;  // a start waits this long for the ghost's recording
 constexpr int SplitRoom = 160;               // characters of a split's words
-constexpr char OwnBest[] = "best";           // --race best: the player's own best on the seed
+constexpr int BelowChars = ScreenWidth / 8;  // raster-font characters on a line below the picture
+constexpr int BelowLineRows = HostBelowRows / 2;  // rows from one line below it to the next
+constexpr uint16_t BelowInk = 0xFFFF;             // white
+constexpr char OwnBest[] = "best";                // --race best: the player's own best on the seed
 constexpr int TrackSlice = 1000;  // frames of the ghost's track made after each of the player's
 #ifdef __EMSCRIPTEN__
 constexpr bool TrackInSlices = true;  // a page must not stall: its track is made in slices
@@ -38,6 +43,7 @@ static int64_t StartFrame = -1;  // the player's first frame in the maze; -1 bef
 static RunFacts Last;            // the player's run before the frame now running
 static bool Over = false;        // the player's first run (the one raced) is over
 static bool GoneTold = false;    // the ghost's end was told
+static bool Announced = false;   // the race's first line (the ghost's score) was shown below
 
 bool Racing() { return Ready; }
 
@@ -174,10 +180,35 @@ void SplitText(const RunEvent& mine, const GhostTrack& ghost, char* text, int ro
                  int(mine.score), int(GhostScore(ghost)));
 }
 
-// A line on stderr, and the same beside the picture for a while.
+// The words in the rows below the picture, in the raster font on black: two lines at most, the
+// first broken at a space. Drawn in the back buffer's place, which is put back. False where the
+// host keeps no rows below it.
+static bool ShowBelow(const char* text) {
+    static uint16_t saved[ScreenWidth * HostBelowRows], rows[ScreenWidth * HostBelowRows];
+    memcpy(saved, G.BackBuffer, sizeof saved);
+    std::fill_n(G.BackBuffer, ScreenWidth * HostBelowRows, uint16_t(0));
+    const int length = int(strlen(text));
+    int cut = std::min(length, BelowChars);
+    for (int i = cut; length > BelowChars && i > 0; i--)
+        if (text[i] == ' ') {
+            cut = i;
+            break;
+        }
+    char line[BelowChars + 1];
+    snprintf(line, sizeof line, "%.*s", cut, text);
+    DrawFontText(line, 1, 1, 1, BelowInk);
+    snprintf(line, sizeof line, "%s", text + cut + (text[cut] == ' '));
+    DrawFontText(line, 1, 1 + BelowLineRows, 1, BelowInk);
+    memcpy(rows, G.BackBuffer, sizeof rows);
+    memcpy(G.BackBuffer, saved, sizeof saved);
+    return HostShowBelow(rows);
+}
+
+// A line on stderr, and the same below the picture (the desktop) or beside it (the page's strip).
 static void Tell(const char* text) {
     if (!Settings.splitsShown) return;
     fprintf(stderr, "murko: race: %s\n", text);
+    if (ShowBelow(text)) return;
     char note[SplitRoom + 8];
     snprintf(note, sizeof note, "Race: %s", text);
     HostNote(note, "");
@@ -214,6 +245,12 @@ void FollowRace() {
     const char* why = nullptr;
     if (!Ready) Ready = GoOnWithGhostTrack(&Track, TrackSlice, &why);
     if (why) return DropGhost(why);
+    if (Ready && !Announced && Settings.splitsShown) {
+        char text[SplitRoom];
+        snprintf(text, sizeof text, "racing a ghost that scored %d", int(GhostScore(Track)));
+        ShowBelow(text);
+        Announced = true;
+    }
     if (Ready && StartFrame >= 0) {
         RunEvent events[3];
         int count = EventsOfFrame(Last, now, int32_t(frame - StartFrame), events);

@@ -60,6 +60,12 @@ void HostNote(const char* text, const char* table) {
     if (Active && Active->note) Active->note(text, table);
 }
 
+bool HostShowBelow(const uint16_t* rows) {
+    if (!Active || !Active->below) return false;
+    Active->below(rows);
+    return true;
+}
+
 void HostGetDefaultKeys(int16_t codes[8]) {
     static const int16_t keys[8] = {HostKeyUp, HostKeyDown, HostKeyLeft, HostKeyRight,
                                     HostKeyA,  HostKeyB,    HostKeyC,    HostKeyStart};

@@ -137,6 +137,7 @@ struct HostBackend {
     // the frames alone).
     void (*showBetween)(const BetweenScene& scene, double fraction) = nullptr;
     HostDisplayTiming (*displayTiming)() = nullptr;  // how the display takes pictures; null: 60 Hz
+    void (*below)(const uint16_t* rows) = nullptr;   // see HostShowBelow; null: nowhere
 };
 
 const HostBackend* HeadlessBackend();  // no window, a virtual clock
@@ -163,6 +164,11 @@ void HostCapture(bool on);  // keys and pad buttons reported as bind events whil
 // title, the page's strip); table is the path of the server's table it concerns ("/", "/?daily=
 // DAY"), or "".
 void HostNote(const char* text, const char* table);
+// A line for the player under the picture: HostBelowRows rows of 240 pixels (RGB565) the window
+// keeps below it from now on, its window that much taller (a race's splits); the page has its
+// strip for them (HostNote), and the headless runner no window. False where nothing shows them.
+constexpr int HostBelowRows = 22;
+bool HostShowBelow(const uint16_t* rows);
 bool HostShowsBetween();  // the host shows pictures between frames
 void HostShowBetween(const BetweenScene& scene, double fraction);  // one, a fraction of the way
 HostDisplayTiming HostGetDisplayTiming();                          // how the display takes pictures

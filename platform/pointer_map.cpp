@@ -3,30 +3,40 @@
 
 #include <cmath>
 
+static int RowsBelow = 0;  // rows kept under the picture in the window, at its own scale
+
+void KeepRowsBelowPicture(int rows) { RowsBelow = rows; }
+int RowsBelowPicture() { return RowsBelow; }
+
 PictureRect FitPicture(int drawableW, int drawableH) {
-    int scale = drawableW / ScreenWidth < drawableH / ScreenHeight ? drawableW / ScreenWidth
-                                                                   : drawableH / ScreenHeight;
+    const int tall = ScreenHeight + RowsBelow;  // the picture and the rows below it
+    int scale =
+        drawableW / ScreenWidth < drawableH / tall ? drawableW / ScreenWidth : drawableH / tall;
     PictureRect r;
     if (scale >= 1) {
         r.w = ScreenWidth * scale;
         r.h = ScreenHeight * scale;
-    } else if (drawableW * ScreenHeight < drawableH * ScreenWidth) {  // narrower than 3:4
+    } else if (drawableW * tall < drawableH * ScreenWidth) {  // narrower than the two together
         r.w = drawableW > 1 ? drawableW : 1;
         r.h = r.w * ScreenHeight / ScreenWidth;
     } else {
-        r.h = drawableH > 1 ? drawableH : 1;
+        r.h = (drawableH > 1 ? drawableH : 1) * ScreenHeight / tall;
         r.w = r.h * ScreenWidth / ScreenHeight;
     }
     if (r.w < 1) r.w = 1;
     if (r.h < 1) r.h = 1;
     r.x = (drawableW - r.w) / 2;
-    r.y = (drawableH - r.h) / 2;
+    r.y = (drawableH - r.h * tall / ScreenHeight) / 2;
     return r;
+}
+
+PictureRect BelowPicture(const PictureRect& fit) {
+    return PictureRect{fit.x, fit.y + fit.h, fit.w, fit.h * RowsBelow / ScreenHeight};
 }
 
 int ChooseWindowScale(int usableW, int usableH, int titleH) {
     int byWidth = usableW / ScreenWidth;
-    int byHeight = (usableH - titleH) / ScreenHeight;
+    int byHeight = (usableH - titleH) / (ScreenHeight + RowsBelow);
     int scale = byWidth < byHeight ? byWidth : byHeight;
     return scale >= 1 ? scale : 1;
 }

@@ -11,12 +11,18 @@ struct PictureRect {
     int w, h;  // size: a whole multiple of 240 x 320 whenever the drawable is big enough
 };
 
-// Largest whole-number scale that fits the drawable, centred with black bars around it.
-// A drawable smaller than 240 x 320 gets the picture shrunk to fit, keeping its shape.
-PictureRect FitPicture(int drawableW, int drawableH);
+// Rows (at the picture's own scale) the window keeps under the picture: a race's splits; 0 none.
+void KeepRowsBelowPicture(int rows);
+int RowsBelowPicture();
 
-// Window scale for a start without --scale: the largest whole number whose window, with a title
-// bar of titleH points, fits the usable desktop; at least 1.
+// Largest whole-number scale at which the picture and the rows kept below it fit the drawable,
+// centred with black bars around them. A drawable smaller than that gets them shrunk to fit,
+// keeping their shape.
+PictureRect FitPicture(int drawableW, int drawableH);
+PictureRect BelowPicture(const PictureRect& fit);  // where the rows below go, under fit
+
+// Window scale for a start without --scale: the largest whole number whose window (the rows below
+// the picture included), with a title bar of titleH points, fits the usable desktop; at least 1.
 int ChooseWindowScale(int usableW, int usableH, int titleH);
 
 // Maps a pointer at (x, y) in window points to a screen pixel. The drawable may have more pixels

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/between.h"
+#include "platform/colour.h"
 #include "platform/icon.h"
 #include "platform/instance.h"
 #include "platform/panel.h"
@@ -35,6 +36,8 @@ static SDL_Texture* BetweenTexture = nullptr;  // pictures between frames, at Be
 static int BetweenScale = 0;                   // their scale; 0 before the first
 static bool KeepsWindow = false;  // the renderer draws into the window's own surface, which keeps
                                   // what was drawn last
+static SDL_Texture* BelowTexture = nullptr;  // the rows kept under the picture (a race's splits)
+static uint32_t BelowPixels[ScreenWidth * HostBelowRows];  // their pixels, 0xRRGGBB
 static uint32_t TitleNoticeUntil =
     0;  // tick at which the title goes back to "Murko"; 0 when it shows that
 static bool FrameInWindow = false;  // a window that keeps what was drawn holds the last frame's
@@ -64,8 +67,9 @@ static bool CreateWindow(const HostConfig& config) {
     int scale = WindowScale(config);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen && !config.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              ScreenWidth * scale, ScreenHeight * scale, flags);
+    Window =
+        SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                         (ScreenHeight + RowsBelowPicture()) * scale, flags);
     if (!Window) {
         fprintf(stderr, "murko: cannot create the window: %s\n", SDL_GetError());
         return false;
@@ -105,9 +109,10 @@ static bool CreateRenderer(HostRenderer choice) {
 static void DropRenderer() {
     FrameInWindow = false;
     if (BetweenTexture) SDL_DestroyTexture(BetweenTexture);
+    if (BelowTexture) SDL_DestroyTexture(BelowTexture);
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
-    Texture = BetweenTexture = nullptr;
+    Texture = BetweenTexture = BelowTexture = nullptr;
     BetweenScale = 0;
     Renderer = nullptr;
 }
@@ -188,16 +193,36 @@ static void Idle(uint32_t msUntilDue) {
     while (nanosleep(&rest, &rest) != 0) {}
 }
 
+// The rows kept below the picture, under fit, when the window keeps any.
+static void DrawBelow(const PictureRect& fit) {
+    if (!RowsBelowPicture()) return;
+    if (!BelowTexture) {
+        BelowTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, HostBelowRows);
+        if (!BelowTexture) return;
+        SDL_SetTextureScaleMode(BelowTexture, SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(BelowTexture, nullptr, BelowPixels, ScreenWidth * 4);
+    const PictureRect below = BelowPicture(fit);
+    const SDL_Rect target = {below.x, below.y, below.w, below.h};
+    SDL_RenderCopy(Renderer, BelowTexture, nullptr, &target);
+}
+
+// The window cleared and the frame's picture letterboxed in it, with the rows below it.
+static void DrawPicture(const PictureRect& fit) {
+    SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    DrawBelow(fit);
+}
+
 // Shows the last picture again, letterboxed in the window.
 static void Redraw() {
     if (!Renderer) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
-    PictureRect fit = FitPicture(w, h);
-    SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    DrawPicture(FitPicture(w, h));
     SDL_RenderPresent(Renderer);
     FrameInWindow = KeepsWindow;
     FrameOutputW = w;
@@ -303,12 +328,7 @@ static void ShowBetween(const BetweenScene& scene, double fraction) {
         FrameInWindow = false;
         return;
     }
-    if (!KeepsWindow) {
-        SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
-        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-        SDL_RenderClear(Renderer);
-        SDL_RenderCopy(Renderer, Texture, nullptr, &target);
-    }
+    if (!KeepsWindow) DrawPicture(fit);
     for (int i = 0; i < count; i++) CopyPart(scene, fit, scale, parts[i]);
     SDL_RenderPresent(Renderer);
 }
@@ -333,6 +353,21 @@ static void TitleNotice(const std::string& text) {
 }
 
 static void Note(const char* text, const char*) { TitleNotice(text); }
+
+// New rows below the picture; the first make a window (not a fullscreen one) that much taller.
+static void ShowBelow(const uint16_t* rows) {
+    for (int i = 0; i < ScreenWidth * HostBelowRows; i++) BelowPixels[i] = Rgb565ToRgb(rows[i]);
+    if (!RowsBelowPicture() && Window &&
+        !(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        const int scale = h / ScreenHeight > 1 ? h / ScreenHeight : 1;
+        SDL_SetWindowSize(Window, w, h + HostBelowRows * scale);
+    }
+    KeepRowsBelowPicture(HostBelowRows);
+    FrameInWindow = false;
+    Redraw();
+}
 
 // Leaving the overlay shows the game's own picture again.
 static void SetOverlay(bool on) {
@@ -369,7 +404,7 @@ static void ToggleFullscreen() {
 // The window at a new scale, centred again (a fullscreen window takes it when it leaves).
 static void Rescale(const HostConfig& config) {
     int scale = WindowScale(config);
-    SDL_SetWindowSize(Window, ScreenWidth * scale, ScreenHeight * scale);
+    SDL_SetWindowSize(Window, ScreenWidth * scale, (ScreenHeight + RowsBelowPicture()) * scale);
     SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -455,8 +490,8 @@ static bool PollEvent(HostEvent* event) {
 
 const HostBackend* SdlBackend() {
     static const HostBackend backend = {
-        Open,        Close,        Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
-        EndDraw,     SeedTicks,    SetOverlay, Offers, Configure, SdlInputCapture, Note,
-        ShowBetween, DisplayTiming};
+        Open,        Close,         Ticks,      Idle,   PollEvent, PanelProperties, BeginDraw,
+        EndDraw,     SeedTicks,     SetOverlay, Offers, Configure, SdlInputCapture, Note,
+        ShowBetween, DisplayTiming, ShowBelow};
     return &backend;
 }

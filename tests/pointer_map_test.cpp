@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/pointer_map.h"
 
@@ -46,4 +47,19 @@ TEST(PointerMap, EveryShownPixelMapsBackToItsScreenPixel) {
     EXPECT_EQ(sy, 160);
     EXPECT_FALSE(MapWindowPoint(0, 0, 0, 0, 0, 0, &sx, &sy)) << "a window with no size yet";
     EXPECT_FALSE(MapWindowPoint(240, 320, 240, 320, NAN, 5, &sx, &sy));
+}
+
+// The rows kept below the picture (a race's splits) take their share of the window: the picture
+// and they are centred together, and a press on them is no tap.
+TEST(PointerMap, TheRowsBelowThePictureAreNoPartOfIt) {
+    KeepRowsBelowPicture(22);
+    const PictureRect fit = FitPicture(500, 700), below = BelowPicture(fit);
+    int32_t sx = 0, sy = 0;
+    EXPECT_EQ(ChooseWindowScale(1920, 1000, 40), 2);
+    EXPECT_EQ((std::vector<int>{fit.x, fit.y, fit.w, fit.h, below.y, below.h}),
+              (std::vector<int>{10, 8, 480, 640, 648, 44}));
+    EXPECT_TRUE(MapWindowPoint(500, 700, 500, 700, 10, 647, &sx, &sy));
+    EXPECT_EQ(sy, 319);
+    EXPECT_FALSE(MapWindowPoint(500, 700, 500, 700, 10, 648, &sx, &sy));
+    KeepRowsBelowPicture(0);
 }
