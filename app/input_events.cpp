@@ -2,6 +2,7 @@
 #include "app/input_events.h"
 
 #include "app/pause.h"
+#include "app/rename_prompt.h"
 #include "app/screen_table.h"
 #include "app/script.h"
 #include "app/session.h"
@@ -96,6 +97,11 @@ static bool TakenWhilePaused(HostEvent* event) {
 // the event goes no further. A run that may not pause passes everything on.
 static bool TakenByPause(HostEvent* event) {
     if (!PauseAllowed()) return false;
+    if (NamePromptOpen()) {
+        const bool taken = NamePromptTakeEvent(event);
+        if (!NamePromptOpen()) SwallowTextFrame = G.FrameCount;  // closed by a key that types
+        return taken;
+    }
     if (!SettingsOpen()) return GamePaused() ? TakenWhilePaused(event) : TakenWhilePlaying(*event);
     bool taken = SettingsTakeEvent(event);
     if (!GamePaused()) SwallowTextFrame = G.FrameCount;  // closed by a key that may type too

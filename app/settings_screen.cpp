@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 
+#include "app/overlay_box.h"
 #include "app/pause.h"
 #include "app/player_key.h"
 #include "app/present.h"
@@ -21,6 +22,7 @@
 #include "core/typed_keys.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "platform/bindings.h"
 #include "screens/highlight.h"
 #include "screens/items.h"
 
@@ -36,10 +38,6 @@ constexpr int KeyChars = 10;           // characters a binding's keys take at mo
 constexpr uint16_t LabelInk = 0xFFFF;  // white
 constexpr uint16_t ValueInk = 0xFFE0;  // yellow
 constexpr uint16_t PadInk = 0xBDF7;    // light grey
-constexpr uint16_t BoxFill = 0x0000;   // black
-constexpr uint16_t BoxEdge = 0xFFFF;   // white
-constexpr int BoxLeft = 12, BoxTop = 104, BoxRight = 227, BoxBottom = 215;  // the box, inclusive
-constexpr int BoxLineY = 116;                              // its first line of text
 constexpr char RowFrame[] = "                          ";  // a row's width: the highlight's frame
 static_assert(FirstRowY + MostRows * RowRows <= PanelTop, "the rows end above the bottom panel");
 
@@ -81,11 +79,6 @@ static char CodeNote[32] = "";                      // the box's last line: what
 
 bool SettingsOpen() { return Mode != SettingsClosed; }
 
-static void FillBox(int left, int top, int right, int bottom, uint16_t colour) {
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++) G.BackBuffer[y * ScreenWidth + x] = colour;
-}
-
 // text in the raster font, its last character ending at column end.
 static void DrawRightAligned(const char* text, int end, int y, uint16_t ink) {
     DrawFontText(text, end - GlyphWidth * int(strlen(text)), y, 1, ink);
@@ -105,12 +98,6 @@ static void DrawRow(int row) {
     DrawRightAligned(pad, ValueEnd, y, PadInk);
 }
 
-// A line of the box, centred.
-static void DrawBoxLine(int line, const char* text) {
-    int x = (ScreenWidth - GlyphWidth * int(strlen(text))) / 2;
-    DrawFontText(text, x, BoxLineY + 18 * line, 1, LabelInk);
-}
-
 // digits as shown (dashes between groups of four), over the box's code lines; a cursor while typed.
 static void DrawCodeLines(const char* digits, bool typing) {
     char shown[TransferShownChars + 2] = "";
@@ -124,7 +111,7 @@ static void DrawCodeLines(const char* digits, bool typing) {
     for (int line = 0; line < CodeLines && size_t(line * CodeLineChars) < n; line++) {
         char text[CodeLineChars + 1];
         snprintf(text, sizeof text, "%.*s", CodeLineChars - 1, shown + line * CodeLineChars);
-        DrawBoxLine(1 + line, text);
+        DrawOverlayBoxLine(1 + line, text);
     }
 }
 
@@ -136,33 +123,34 @@ static void DrawCodeBox() {
     if (!typing && KeySeed(seed)) TransferCodeOf(seed, code);
     for (size_t i = 0, n = 0; code[i]; i++)
         if (code[i] != '-') digits[n++] = code[i];
-    DrawBoxLine(0, typing ? "Code to take:" : digits[0] ? "Your transfer code:" : "No key here.");
+    DrawOverlayBoxLine(0, typing      ? "Code to take:"
+                          : digits[0] ? "Your transfer code:"
+                                      : "No key here.");
     DrawCodeLines(typing ? CodeTyped : digits, typing);
-    DrawBoxLine(5, CodeNote[0] ? CodeNote
-                   : typing    ? "Enter takes it."
-                               : "Type another's to take it.");
+    DrawOverlayBoxLine(5, CodeNote[0] ? CodeNote
+                          : typing    ? "Enter takes it."
+                                      : "Type another's to take it.");
 }
 
 // The box: what a binding waits for, the question about a key bound twice and its answers, or
 // the transfer code.
 static void DrawBox() {
     char line[64];
-    FillBox(BoxLeft - 2, BoxTop - 2, BoxRight + 2, BoxBottom + 2, BoxEdge);
-    FillBox(BoxLeft, BoxTop, BoxRight, BoxBottom, BoxFill);
+    DrawOverlayBox();
     if (Mode == SettingsCode) return DrawCodeBox();
     if (Mode == SettingsCapture) {
-        DrawBoxLine(0, "Press a key or a pad");
+        DrawOverlayBoxLine(0, "Press a key or a pad");
         snprintf(line, sizeof line, "button for %s.", ItemLabel(Binding));
-        DrawBoxLine(1, line);
-        DrawBoxLine(3, "Esc cancels.");
+        DrawOverlayBoxLine(1, line);
+        DrawOverlayBoxLine(3, "Esc cancels.");
         return;
     }
     snprintf(line, sizeof line, "%s is", InputName(AskedPad, AskedCode));
-    DrawBoxLine(0, line);
+    DrawOverlayBoxLine(0, line);
     snprintf(line, sizeof line, "bound to %s.", ItemLabel(AskedOwner));
-    DrawBoxLine(1, line);
+    DrawOverlayBoxLine(1, line);
     snprintf(line, sizeof line, "Use it for %s?", ItemLabel(Binding));
-    DrawBoxLine(2, line);
+    DrawOverlayBoxLine(2, line);
     for (const ScreenItem& answer : Answers) DrawRedText(answer.label, answer.x, answer.y);
     DrawItemFrame(Answers[Answer]);
 }
@@ -335,7 +323,7 @@ bool SettingsTakeEvent(HostEvent* event) {
             break;
         case HostEventPause:  // P, Esc or Start: a step back (in the code's box, P types a P)
             if (Mode == SettingsCode) {
-                if (event->key == 27 || event->key == HostKeyStart) Mode = SettingsList;
+                if (event->key != TypingHostKey) Mode = SettingsList;
                 break;
             }
             if (Mode == SettingsList) return CloseSettings(), true;

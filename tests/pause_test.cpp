@@ -7,7 +7,9 @@
 
 #include "app/input_events.h"
 #include "app/pause.h"
+#include "app/rename_prompt.h"
 #include "app/shell.h"
+#include "app/unsent_runs.h"
 #include "core/globals.h"
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -76,6 +78,30 @@ void Play(const std::string& name, bool pause) {
 
 std::string Dump(const std::string& name) { return WithoutTick(ReadFile(Folder / name)); }
 
+// A window's game with no server to hear it: a run kept at frame 10 is refused for its name, and
+// once the box asks, a name is typed (with a character no name takes) and sent.
+void PlayRefusedRun(const std::string& record, const std::string& run) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
+    const char* server = "http://127.0.0.1:9";
+    const char* argv[] = {
+        "murko",           "--windowed",   "--audio",    "nosound", "--data",   Folder.c_str(),
+        "--scores-server", server,         "--seed",     "3",       "--frames", "60",
+        "--record",        record.c_str(), "--no-resume"};
+    CHECK(GameStart(int(std::size(argv)), const_cast<char**>(argv), SdlBackend()) < 0);
+    for (bool kept = false, typed = false; GameStep(); GameRest()) {
+        if (!kept && G.FrameCount == 10)
+            AskForAnotherName(SaveUnsentRun(server, "t", run.data(), run.size()));
+        kept = kept || G.FrameCount == 10;
+        if (typed || !NamePromptOpen()) continue;
+        SdlInjectText("bo~b");
+        SdlInjectKey(UsbReturn, true, false);
+        SdlInjectKey(UsbReturn, false, false);
+        typed = true;
+    }
+    CHECK(GameStop() == 0 && !NamePromptOpen());
+}
+
 }  // namespace
 
 TEST(Pause, APausedRunEndsAsTheRunWithoutItAndReplaysTheSame) {
@@ -127,4 +153,28 @@ TEST(Pause, TheOverlayDimsEachChannelAndLeavesTheGamePicture) {
     EXPECT_EQ(shown, 0x7BEF);
     EXPECT_EQ(G.BackBuffer[0], 0xFFFF);
     EXPECT_EQ(G.RightDown, 0) << "a direction held as the game pauses is let go";
+}
+
+// A run refused for its name waits for the window's main menu: the box takes the name typed, none
+// of it recorded, and Enter keeps the run typed anew under that name, in place of the old, and
+// sends it; unanswered here, it stays kept.
+TEST(Pause, ARunRefusedForItsNameIsKeptUnderTheNameTypedInTheBox) {
+    fs::create_directories(Folder);
+    fs::permissions(Folder, fs::perms::owner_all);
+    for (const char* sub : {"Graph", "Sound"})
+        fs::create_directory_symlink(MURKO_BINARY_DIR "/" + std::string(sub), Folder / sub);
+    const std::string run = ReadFile(MURKO_SOURCE_DIR "/tests/rules/1.rec");
+    const std::string rec = (Folder / "prompt.rec").string();
+    EXPECT_EXIT((PlayRefusedRun(rec, run), _exit(0)), testing::ExitedWithCode(0), "");
+    std::string kept;
+    for (int slot = 0; slot < UnsentRunSlots; slot++)
+        kept +=
+            fs::exists(Folder / UnsentRunName(slot)) ? ReadFile(Folder / UnsentRunName(slot)) : "";
+    EXPECT_EQ(kept.find("murko-pending"), kept.rfind("murko-pending")) << "the old run goes";
+    EXPECT_NE(kept.find("6080 type 66\n6086 type 79\n6092 type 66\n6098 type 13\n"), kept.npos)
+        << kept;
+    const std::string recorded = ReadFile(rec);
+    EXPECT_EQ(recorded.substr(recorded.find("seed 3\n") + 7, 1), "#")
+        << "the box's keys are not the run's";
+    fs::remove_all(Folder);
 }

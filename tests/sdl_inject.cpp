@@ -11,6 +11,15 @@ void SdlInjectKey(int usbCode, bool down, bool alt) {
     SDL_PushEvent(&e);
 }
 
+void SdlInjectText(const char* text) {
+    for (; *text; text++) {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = *text;
+        SDL_PushEvent(&e);
+    }
+}
+
 void SdlInjectFocusLoss() {
     SDL_Event e = {};
     e.type = SDL_WINDOWEVENT;

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 void SdlInjectKey(int usbCode, bool down,
-                  bool alt);  // a key by its USB usage id, with or without Alt
-void SdlInjectFocusLoss();    // the window loses the keyboard focus
+                  bool alt);           // a key by its USB usage id, with or without Alt
+void SdlInjectText(const char* text);  // characters typed, as one text input
+void SdlInjectFocusLoss();             // the window loses the keyboard focus
 void SdlInjectClick(double x, double y, bool fromTouch);  // left mouse press at window point (x, y)
 void SdlInjectTouch(float x, float y);                    // a finger at fractions of the window
 void SdlInjectWindowSize(int width, int height);          // resizes the game window
