@@ -55,17 +55,21 @@ static std::string WatchLink(const ScoreRow& row, const std::string& day) {
            (day.empty() ? "" : "&amp;daily=" + day);
 }
 
-// The web edition races the run: its dog a ghost in the player's maze of the same seed.
-static std::string RaceLink(const ScoreRow& row) { return "/play/?race=" + row.id; }
+// The web edition races the run: its dog a ghost in the player's maze of the same seed; a run of
+// today's daily run is raced on the day's ranked run.
+static std::string RaceLink(const ScoreRow& row, const std::string& today) {
+    return "/play/?race=" + row.id + (today.empty() ? "" : "&amp;daily=" + today);
+}
 // Beside the name of a run no player's key signed (an older game's): its name proves nobody.
 constexpr char UnsignedMark[] =
     " <small title=\"sent unsigned: the name is not the player's own\">"
     "(unsigned)</small>";
 
-static std::string Row(const ScoreRow& row, const std::string& day, bool watchable) {
-    std::string watch = watchable
+static std::string Row(const ScoreRow& row, const std::string& day, const TablePage& page) {
+    const std::string today = day == page.today ? day : "";
+    std::string watch = page.watchable
                             ? "<td><a href=\"" + WatchLink(row, day) + "\">watch</a> <a href=\"" +
-                                  RaceLink(row) + "\">race</a></td>"
+                                  RaceLink(row, today) + "\">race</a></td>"
                             : "";
     return "<tr><td class=\"n\">" + std::to_string(row.rank) + "</td><td>" +
            HtmlEscape(row.entry.name) + (row.keySigned ? "" : UnsignedMark) +
@@ -75,12 +79,14 @@ static std::string Row(const ScoreRow& row, const std::string& day, bool watchab
 }
 
 // A table's rows; a column of watch and race links where the web edition is served to play them.
-static std::string Rows(const std::vector<ScoreRow>& rows, const std::string& day, bool watchable) {
+static std::string Rows(const std::vector<ScoreRow>& rows, const std::string& day,
+                        const TablePage& page) {
+    const bool watchable = page.watchable;
     std::string html =
         "<div class=\"rows\"><table><thead><tr><th>Rank</th><th>Name</th><th>Score</th>"
         "<th>Level</th><th>Date</th>";
     html += watchable ? "<th>Run</th></tr></thead><tbody>" : "</tr></thead><tbody>";
-    for (const ScoreRow& row : rows) html += Row(row, day, watchable);
+    for (const ScoreRow& row : rows) html += Row(row, day, page);
     return html + "</tbody></table></div>";
 }
 
@@ -94,7 +100,7 @@ static std::string Today(const TablePage& page) {
     if (page.todayRows.empty()) {
         html += "<p>No daily runs yet today.</p>";
     } else {
-        html += Rows(page.todayRows, page.today, page.watchable);
+        html += Rows(page.todayRows, page.today, page);
         html += "<p><a href=\"" + TableLink(page.today, 0) + "\">All of today's daily run (" +
                 RunCount(page.todayTotal) + ")</a></p>";
     }
@@ -128,7 +134,7 @@ std::string RenderTablePage(const TablePage& page) {
     if (today.empty())
         html.append(" ").append(std::to_string(page.total)).append(" in this table.");
     html += "</p>";
-    html += today + Rows(page.rows, page.day, page.watchable) + Pages(page);
+    html += today + Rows(page.rows, page.day, page) + Pages(page);
     if (page.rows.empty()) html += "<p>No runs yet.</p>";
     return html + "</body></html>\n";
 }

@@ -97,17 +97,27 @@ function watchArgs() {
 const recordingOf = (id) => fetch(server + '/api/runs/' + encodeURIComponent(id)).then((r) =>
   r.ok ? r.text() : Promise.reject(new Error('no run ' + id + ' on ' + server)));
 
-// The raced run's recording among the files, the game told to race it; a run that does not come
-// is told, and the game plays without a ghost.
+// Today's ticket when the raced run is one of day's daily run (?daily=DAY) and DAY is today: the
+// race is then the day's ranked run. Null otherwise, or when it does not come.
+function dailyTicket(day) {
+  if (!day) return Promise.resolve(null);
+  return fetch(server + '/api/daily').then((r) => r.ok ? r.json() : {})
+    .then((today) => today.day === day ? today.ticket : null, () => null);
+}
+
+// The raced run's recording among the files, the game told to race it (on the day's ticket for a
+// run of today's daily run); a run that does not come is told, and the game plays without a ghost.
 function raceArgs(argv, files) {
-  return recordingOf(racing).then((recording) => {
-    show('Racing run ' + racing, 'the table', tableUrl('/'));
-    return {argv: argv.concat(['--race', 'race.rec']),
-      files: Object.assign({}, files, {'race.rec': recording})};
-  }, (e) => {
-    show('No ghost to race: ' + e.message, 'the table', tableUrl('/'));
-    return {argv, files};
-  });
+  return Promise.all([recordingOf(racing), dailyTicket(params.get('daily'))])
+    .then(([recording, ticket]) => {
+      show('Racing run ' + racing + (ticket ? ' on today\'s daily run' : ''), 'the table',
+        tableUrl(ticket ? '/?daily=' + params.get('daily') : '/'));
+      return {argv: argv.concat(ticket ? ['--ticket', ticket] : [], ['--race', 'race.rec']),
+        files: Object.assign({}, files, {'race.rec': recording})};
+    }, (e) => {
+      show('No ghost to race: ' + e.message, 'the table', tableUrl('/'));
+      return {argv, files};
+    });
 }
 
 // The command line and files the game starts with: a watched run's, or the page's own with the

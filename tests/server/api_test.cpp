@@ -188,4 +188,9 @@ TEST(Page, EscapesNamesAndLinksEveryRunWhenItCanBeWatched) {
         EXPECT_NE(html.find("href=\"/?offset=101\">more"), std::string::npos);
         EXPECT_EQ(html.find("<script"), std::string::npos);
     }
+    TablePage today = {
+        "2026-12-14", "2026-12-14", 0, 1, {{1, "0a", {"A", 7, 2, 9}, 0, true}}, true, 0, {}};
+    EXPECT_NE(RenderTablePage(today).find("?race=0a&amp;daily=2026-12-14\">race"),
+              std::string::npos)
+        << "today's runs are raced on the day's ranked run";
 }
