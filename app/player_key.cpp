@@ -1,5 +1,6 @@
 // The player's key pair, in the data folder's "murko.key" (mode 0600): a first line
 // "murko-key 1" and a line of the 64-byte Ed25519 secret key in hex (its public half included).
+// The browser keeps its key in the page instead (platform/web_key.h).
 #include "app/player_key.h"
 
 #include <cerrno>
@@ -8,6 +9,10 @@
 
 #include "core/files.h"
 #include "core/globals.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web_key.h"
+#endif
 
 #if MURKO_PLAYER_KEY
 #include <sodium.h>
@@ -130,11 +135,21 @@ int ImportKey(const std::string& file) {
 #else  // no libsodium in this build
 
 std::string SignRun(const char*, size_t) { return ""; }
+
+#ifdef __EMSCRIPTEN__
+// The browser's key is the page's, which signs each run as it sends it.
+bool KeySeed(unsigned char seed[32]) { return WebKeySeed(seed); }
+
+bool TakeKeySeed(const unsigned char seed[32], std::string* why) {
+    return WebTakeKeySeed(seed, why);
+}
+#else
 bool KeySeed(unsigned char*) { return false; }
 
 bool TakeKeySeed(const unsigned char*, std::string* why) {
     return *why = "this build has no player's key", false;
 }
+#endif
 
 int ExportKey(const std::string&) {
     fprintf(stderr, "murko: this build has no player's key (it has no libsodium)\n");

@@ -1,12 +1,15 @@
 // murko in the browser: the page's animation frames step the game; a headless run loops at once.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/config.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/pause.h"
+#include "app/player_key.h"
 #include "app/screen_table.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
@@ -135,6 +138,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebDailyRun() { AskDailyRun(); }
 // The page may be dropped (hidden, or unloaded): a run in progress goes to its suspend file.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSuspend() {
     if (Running) GameSuspend();
+}
+
+constexpr int KeySeedBytes = 32;  // a key's seed, as KeySeed writes it and TakeKeySeed takes it
+
+// The player's key's seed in lowercase hex ("" without a key), for the page's murkoKeySeed: what
+// a transfer code carries, read as it reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPlayerKeySeed() {
+    static char hex[2 * KeySeedBytes + 1];
+    unsigned char seed[KeySeedBytes];
+    hex[0] = '\0';
+    if (!KeySeed(seed)) return hex;
+    for (int i = 0; i < KeySeedBytes; i++) snprintf(hex + 2 * i, 3, "%02x", seed[i]);
+    return hex;
+}
+
+// The key of a seed in hex takes the player's own one's place, as a transfer code's does, for the
+// page's murkoTakeKeySeed: "" when it does, else why not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebTakePlayerKeySeed(const char* hex) {
+    static std::string why;
+    const size_t digits = 2 * KeySeedBytes;
+    const bool whole = strlen(hex) == digits && strspn(hex, "0123456789abcdefABCDEF") == digits;
+    why = whole ? "" : "a key's seed is 64 hexadecimal digits";
+    unsigned char seed[KeySeedBytes] = {};
+    for (int i = 0; whole && i < KeySeedBytes; i++) {
+        unsigned int byte = 0;
+        sscanf(hex + 2 * i, "%2x", &byte);
+        seed[i] = static_cast<unsigned char>(byte);
+    }
+    if (whole && TakeKeySeed(seed, &why)) why.clear();
+    return why.c_str();
 }
 
 // Another tab may have rewritten the score file in IndexedDB (theirs) since this one last read or

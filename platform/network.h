@@ -33,7 +33,8 @@ struct NetAnswer {
 
 // Starts an ask of server (its address, "http://host:port" with no '/' at the end); a run's
 // recording (size bytes at body), ticket and signature (proof: "key=HEX&sig=HEX", or "" for an
-// unsigned run; the browser's sends none yet) are copied. The ask's number, or -1 when it cannot
+// unsigned run; the browser's page signs a run itself, with its own key, and takes none) are
+// copied. The ask's number, or -1 when it cannot
 // be made (too many under way, or no network in this build).
 int NetStart(NetAsk ask, const char* server, const char* ticket, const char* proof,
              const char* body, size_t size);

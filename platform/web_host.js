@@ -20,7 +20,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The world table's server, asked by fetch: ask 0 a seed, 1 the day's seed, 2 a run (its
-  // recording the body). The answer is read here and kept as lines until the game takes it.
+  // recording the body, signed by the page's key where it has one: "&key=HEX&sig=HEX" after the
+  // ticket). The answer is read here and kept as lines until the game takes it.
   WebNetStart: function (ask, server, ticket, body, size, waitMs) {
     const asks = Module['murkoAsks'] || (Module['murkoAsks'] = {next: 0, answers: {}});
     const number = asks.next++;
@@ -29,13 +30,17 @@ mergeInto(LibraryManager.library, {
     const stop = new AbortController();
     const timer = setTimeout(() => stop.abort(), waitMs);
     const init = {method: ask === 1 ? 'GET' : 'POST', signal: stop.signal};
-    if (ask === 2) init.body = new Blob([HEAPU8.slice(body, body + size)], {type: 'text/plain'});
+    const bytes = ask === 2 ? HEAPU8.slice(body, body + size) : null;
+    if (bytes) init.body = new Blob([bytes], {type: 'text/plain'});
+    const sign = Module['murkoSignRun'];
     const keep = (status, fields) => {
       const line = (v) => String(v === undefined || v === null ? '' : v).replace(/\n/g, ' ');
       asks.answers[number] = [status, fields.seed, fields.ticket, fields.day || fields.daily,
         fields.rank, fields.total, fields.error, fields.name_taken ? 1 : 0].map(line).join('\n');
     };
-    fetch(UTF8ToString(server) + paths[ask], init)
+    const url = UTF8ToString(server) + paths[ask];
+    (bytes && sign ? sign(bytes) : Promise.resolve(''))
+      .then((proof) => fetch(url + proof, init))
       .then((r) => r.text().then((text) => {
         let fields;
         try {
@@ -48,6 +53,21 @@ mergeInto(LibraryManager.library, {
       .catch((e) => keep(0, {error: String(e && e.message || e)}))
       .finally(() => clearTimeout(timer));
     return number;
+  },
+
+  // The page's key's 32-byte seed into seed; 0 when it has none.
+  WebPageKeySeed: function (seed) {
+    const bytes = Module['murkoKeySeed'] ? Module['murkoKeySeed']() : null;
+    if (bytes) HEAPU8.set(bytes, seed);
+    return bytes ? 1 : 0;
+  },
+
+  // The key of the 32-byte seed takes the page's own one's place: 1, or 0 with why not in why.
+  WebPageTakeKeySeed: function (seed, why, room) {
+    const take = Module['murkoTakeKeySeed'];
+    const refused = take ? take(HEAPU8.slice(seed, seed + 32)) : 'this page keeps no key';
+    if (refused) stringToUTF8(refused, why, room);
+    return refused ? 0 : 1;
   },
 
   WebNetTake: function (ask, lines, room) {

@@ -1,5 +1,6 @@
 // The page's API for scripts and tests: window.murkoHeadless, a headless run of a fresh game,
-// window.murkoState, the running game's state, and window.murkoFrames, its frames so far.
+// window.murkoState, the running game's state, window.murkoFrames, its frames so far, and
+// window.murkoKeySeed and murkoTakeKeySeed, the player's key read and replaced.
 import {newGame, ready, writeFiles} from './loader.js';
 import {page} from './shared.js';
 
@@ -42,7 +43,16 @@ function murkoState() {
 // The game frames the running game has run so far; 0 before it runs.
 const murkoFrames = () => (page.game ? page.game._WebFrames() : 0);
 
+// The player's key's seed in hex (null without a key), and a seed in hex that takes its place
+// ('' when it does, else why not): what a transfer code moves, through the game's own calls.
+const murkoKeySeed = () => (page.game ? page.game.ccall('WebPlayerKeySeed', 'string', [], []) || null
+  : null);
+const murkoTakeKeySeed = (hex) => (page.game
+  ? page.game.ccall('WebTakePlayerKeySeed', 'string', ['string'], [String(hex)]) : 'no game runs');
+
 export function offer() {
+  window.murkoKeySeed = murkoKeySeed;
+  window.murkoTakeKeySeed = murkoTakeKeySeed;
   window.murkoHeadless = murkoHeadless;
   window.murkoState = murkoState;
   window.murkoFrames = murkoFrames;

@@ -4,6 +4,7 @@ import {offer} from './headless.js';
 import * as keys from './keys.js';
 import * as layout from './layout.js';
 import {factsOf, newGame, ready, writeFiles} from './loader.js';
+import {keySeed, loadKey, signRun, takeKeySeed} from './player_key.js';
 import {page, tell} from './shared.js';
 import * as sound from './sound.js';
 import {keepScores, mountScores, suspend} from './storage.js';
@@ -32,7 +33,10 @@ function hiddenChanged() {
   suspend();
 }
 
-// The game, its facts read, its folder read from IndexedDB, then started.
+// The player's key, read while the game loads (a watched run sends nothing).
+const keyLoaded = ready && !world.watching ? loadKey() : null;
+
+// The game, its facts read, its folder and the player's key read from IndexedDB, then started.
 function start() {
   return newGame({
     print: (text) => console.log(text),
@@ -55,6 +59,9 @@ function start() {
       page.pause.setAttribute('aria-label', held ? 'Go on' : 'Pause');
     },
     murkoTouchScreen: layout.touchScreen,
+    murkoSignRun: signRun,
+    murkoKeySeed: keySeed,
+    murkoTakeKeySeed: takeKeySeed,
     preMainLoop: world.watching ? null : keys.pollPads,
     postMainLoop: world.watching ? null : keepScores,
   }).then((m) => {
@@ -62,7 +69,7 @@ function start() {
     layout.setUpPicture();
     layout.layout();
     // a watched run keeps nothing: the player's own folder is not even read
-    return world.watching ? m : mountScores(m).then(() => m);
+    return world.watching ? m : Promise.all([mountScores(m), keyLoaded]).then(() => m);
   }).then((m) => world.gameArgs(window.murkoStart || {}).then(({argv, files}) => {
     if (!sound.canPlay()) argv.push('--audio', 'nosound');
     writeFiles(m.FS, '/play', files);

@@ -168,6 +168,7 @@ test('storage that fails is told on the page, and the game goes on', async () =>
     {script: 'indexedDB.open = () => { throw new DOMException("refused", "SecurityError"); };'});
   await startLevel(page, click(page));
   assert.match(await page.$eval('#note', (p) => p.textContent), /will not keep the high scores/);
+  assert.match(page.errors.join('\n'), /cannot keep a player's key .*; runs are sent unsigned/);
   await page.browserContext().close();
 });
 
@@ -450,8 +451,9 @@ async function framesIn(page, ms) {
   return (await state(page)).FrameCount - first;
 }
 
-test('under /play/ a run goes to the table it came from; ?watch= plays it back, then races it',
-  {timeout: 180000}, async (t) => {
+test('under /play/ a run goes to the table it came from, its name its key\'s; ?watch= plays it ' +
+  'back, then races it',
+  {timeout: 240000}, async (t) => {
     const world = await worldTable();
     t.after(world.close);  // a failed check must not leave the server holding the test open
     const start = {argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt'],
@@ -467,8 +469,10 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back, 
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /World table: 1st of 1/.test(
       document.getElementById('strip-text').textContent), {timeout: 30000});
-    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK[ <]/);
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>WEBACK<\/td>/);  // signed
     const [row] = (await (await fetch(world.url + '/api/scores')).json()).scores;
+    assert.equal(row.signed, true);
+    const seed = await page.evaluate(() => window.murkoKeySeed());
     await stripFits(page, 'the rank told');
     // The daily run: the strip says what the server answered, not that it is still asking.
     await page.click('#daily');
@@ -478,6 +482,26 @@ test('under /play/ a run goes to the table it came from; ?watch= plays it back, 
     const daily = await page.$eval('#strip-text', (e) => e.textContent);
     assert.deepEqual(page.errors, ['murko: world table: rank 1 of 1', 'murko: d' + daily.slice(1)]);
     await page.browserContext().close();
+    // The name is the key's: another page's own key is refused it, and told so where the rank
+    // shows; a page the key was moved into (through the game's seam) is given it.
+    const claim = async (moved) => {
+      const again = {...start, argv: ['--ticket', world.ticket('132'), '--input', 'lost.txt']};
+      const other = await openPage(world.url + '/play/',
+        {script: `window.murkoStart = ${JSON.stringify(again)};`});
+      await waitFor(other, (s) => s.FrameCount > 0, 'the game');
+      if (moved) assert.equal(await other.evaluate((k) => window.murkoTakeKeySeed(k), seed), '');
+      await waitFor(other, (s) => s.ScreenState === 3, 'the name entry', 90000);
+      await other.keyboard.type('WEBACK', {delay: 90});
+      await other.keyboard.press('Enter');
+      await other.waitForFunction(() => /World table: \d|belongs/.test(
+        document.getElementById('strip-text').textContent), {timeout: 30000});
+      const told = await other.$eval('#strip-text', (e) => e.textContent);
+      await other.browserContext().close();
+      return told;
+    };
+    const [refused, moved] = await Promise.all([claim(false), claim(true)]);
+    assert.match(refused, /this name belongs to another player; enter another name/);
+    assert.match(moved, /World table: 2nd of 2/);  // behind the first run, the same score
 
     const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`, {viewport: PHONE});
     await waitFor(watch, (s) => s.FrameCount > 30, 'the run watched');
