@@ -229,6 +229,15 @@ test('on a phone, taps start a game; the d-pad holds each way, and A works besid
   await done(page);
 });
 
+// The box the game asks in (a binding's key, another name) is shown: its white edge at (228, 160),
+// on a canvas that may hold the picture at a larger scale.
+const boxShown = (page, on) => page.waitForFunction((on) => {
+  const canvas = document.getElementById('screen');
+  const k = canvas.width / 240;
+  const d = canvas.getContext('2d').getImageData(228 * k, 160 * k, 1, 1);
+  return d.data.slice(0, 3).every((v) => v === 255) === on;
+}, {}, on);
+
 test('the settings move the touch buttons, rebind a key and a pad button; a reload keeps them',
   async () => {
     const phone = {width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -236,27 +245,19 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     const dpadRight = () => page.waitForFunction(
       () => document.getElementById('dpad').getBoundingClientRect().left > 180);
     const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 33 + 13 * row));
-    // The box a binding waits in is shown: its white edge at (228, 160), beside the rows' values,
-    // on a canvas that may hold the picture at a larger scale.
-    const boxShown = (on) => page.waitForFunction((on) => {
-      const canvas = document.getElementById('screen');
-      const k = canvas.width / 240;
-      const d = canvas.getContext('2d').getImageData(228 * k, 160 * k, 1, 1);
-      return d.data.slice(0, 3).every((v) => v === 255) === on;
-    }, {}, on);
     await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
     const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
     await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
     await tapRow(15);  // the d-pad's side
     await dpadRight();
     await tapRow(7);  // up: W
-    await boxShown(true);
+    await boxShown(page, true);
     await page.keyboard.press('KeyW');
-    await boxShown(false);
+    await boxShown(page, false);
     await tapRow(11);  // A: the pad's east button
-    await boxShown(true);
+    await boxShown(page, true);
     await padButton(page, 1, true);
-    await boxShown(false);
+    await boxShown(page, false);
     await padButton(page, 1, false);
     await page.touchscreen.tap(...await at(page, 100, 300));  // BACK
     await sleep(500);  // the settings reach IndexedDB after the pass that saved them
@@ -495,12 +496,21 @@ test('under /play/ a run goes to the table it came from, its name its key\'s; ?w
       await other.keyboard.press('Enter');
       await other.waitForFunction(() => /World table: \d|belongs/.test(
         document.getElementById('strip-text').textContent), {timeout: 30000});
-      const told = await other.$eval('#strip-text', (e) => e.textContent);
+      let told = await other.$eval('#strip-text', (e) => e.textContent);
+      if (!moved) {  // refused: the game asks for another name, and sends the run again under it
+        await boxShown(other, true);
+        await other.keyboard.type('ROVER', {delay: 60});
+        await other.keyboard.press('Enter');
+        await other.waitForFunction(() => /World table: \d/.test(
+          document.getElementById('strip-text').textContent), {timeout: 30000});
+        told += ' / ' + await other.$eval('#strip-text', (e) => e.textContent);
+      }
       await other.browserContext().close();
       return told;
     };
     const [refused, moved] = await Promise.all([claim(false), claim(true)]);
-    assert.match(refused, /this name belongs to another player; enter another name/);
+    assert.match(refused, /belongs to another player; enter another name \/ World table: \d/);
+    assert.match(await (await fetch(world.url + '/')).text(), /<td>ROVER<\/td>/);
     assert.match(moved, /World table: 2nd of 2/);  // behind the first run, the same score
 
     const watch = await openPage(`${world.url}/play/?watch=${row.id}&rank=1`, {viewport: PHONE});
