@@ -77,8 +77,6 @@ FILE* CreateNewFile(const char* path) {
     return file;
 }
 
-FILE* OpenBufferStream(void* buffer, size_t size) { return fmemopen(buffer, size, "w"); }
-
 bool SyncFile(FILE* file) { return fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool SameFile(const char* a, const char* b) {

@@ -28,10 +28,6 @@ bool MoveFileOver(const char* from, const char* to);
 
 bool SameFile(const char* a, const char* b);  // both name one existing file, by whatever names
 
-// A stream writing into the size bytes of buffer (fmemopen's "w"); nullptr with errno set where
-// the system has none (Windows).
-FILE* OpenBufferStream(void* buffer, size_t size);
-
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
 // "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
 // links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders

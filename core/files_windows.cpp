@@ -145,11 +145,6 @@ FILE* CreateNewFile(const char* path) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOfHandle(handle, "wb");
 }
 
-FILE* OpenBufferStream(void*, size_t) {
-    errno = ENOSYS;
-    return nullptr;
-}
-
 bool SyncFile(FILE* file) {
     if (fflush(file) != 0) return false;
     if (FlushFileBuffers(HANDLE(_get_osfhandle(_fileno(file))))) return true;

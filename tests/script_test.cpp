@@ -21,16 +21,12 @@ std::string Read(const std::string& text, bool recording, Script* into = &Got) {
     FILE* f = text.empty() ? fopen("/dev/null", "r")
                            : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     char message[ScriptMessageSize] = "";
-    char* events = nullptr;
     bool ok = ReadScript(f, "s.txt", recording, into, message, sizeof message);
-    size_t size = 0;
     fclose(f);
-    f = open_memstream(&events, &size);
-    for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(f, into->events[i]);
-    fclose(f);
-    std::string written(events, size);
-    free(events);
-    return ok ? written : message;
+    static char events[1 << 20];
+    TextOut out = TextToBuffer(events, sizeof events);
+    for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(&out, into->events[i]);
+    return ok ? std::string(events, out.size) : message;
 }
 
 }  // namespace
