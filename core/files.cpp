@@ -77,6 +77,11 @@ FILE* CreateNewFile(const char* path) {
     return file;
 }
 
+bool IsPrivateFile(FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
 bool SyncFile(FILE* file) { return fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool SameFile(const char* a, const char* b) {

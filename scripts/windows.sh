@@ -26,6 +26,7 @@ started=$(date +%s)
 say() { echo "windows: $*" >&2; }
 
 . scripts/debian_sources.sh
+sources+=(libsodium)  # the player's key pair
 
 # What the cached libraries depend on: the source versions, the compiler and this recipe.
 deps_key() {
@@ -77,6 +78,20 @@ build_deps() {
     -DSDL_INCLUDE_DIR="$prefix/include/SDL2" -DSDL_LIBRARY="$prefix/lib/libSDL2.dll.a"
   # its install leaves the DLL itself out
   $triplet-strip -o "$prefix/bin/libmikmod.dll" "$out/deps/build/libmikmod/libmikmod.dll"
+  # libsodium (the player's key) as a static library, built in a copy of its source by its own
+  # configure (which Debian's source leaves to autoreconf to make); its stack protector would need
+  # mingw-w64's libssp DLL, so it is left out.
+  if [ ! -f "$out/deps/build/libsodium.done" ]; then
+    say "building libsodium for Windows"
+    rm -rf "$out/deps/build/libsodium"
+    cp -r "$(source_dir libsodium)" "$out/deps/build/libsodium"
+    (cd "$out/deps/build/libsodium" && autoreconf -fi &&
+      CC=$triplet-gcc-posix ./configure --host=$triplet \
+        --prefix="$prefix" --disable-shared --enable-static --disable-ssp &&
+      nice make -j "$jobs" && make install-strip) \
+      >"$out/deps/build/libsodium.log" 2>&1 || { tail -30 "$out/deps/build/libsodium.log" >&2; exit 1; }
+    touch "$out/deps/build/libsodium.done"
+  fi
 }
 
 # The desktop tools draw the pictures and write the music (and the program the test compares with).
@@ -105,6 +120,7 @@ licences() {
   cp "$(source_dir libmikmod)/COPYING.LIB" "$to/libmikmod.txt"
   cp "$(source_dir libpng1.6)/LICENSE" "$to/libpng.txt"
   sed -n '/^  Copyright (C)/,/^  jloup/p' "$(source_dir zlib)/zlib.h" > "$to/zlib.txt"
+  cp "$(source_dir libsodium)/LICENSE" "$to/libsodium.txt"
 }
 
 release_version() { sed -n 's/^project(murko VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"; }
@@ -460,7 +476,8 @@ main() {
     *) say "usage: scripts/windows.sh [--test | --figures]"; exit 2 ;;
   esac
   need g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev \
-    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev python3
+    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev python3 \
+    autoconf automake libtool nlohmann-json3-dev
   if [ "${1:-}" = --figures ]; then
     need wine64
     native
