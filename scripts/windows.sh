@@ -321,7 +321,7 @@ figures() {
   {
     cat <<'TEXT'
 `scripts/windows.sh --figures`: the libraries cross-built from Debian's sources with mingw-w64
-(from nothing: the sources fetched and all four libraries built; then again from the cache), the
+(from nothing: the sources fetched and all five libraries built; then again from the cache), the
 zip, and murko.exe under Debian's Wine against the native program. Wine is not Windows: its
 figures only show that nothing in the Windows build is slow by itself.
 TEXT
