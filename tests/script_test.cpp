@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/script.h"
 #include "app/ticket.h"
@@ -127,5 +128,30 @@ TEST(Script, ReadingStopsAtTheFirstBadByte) {
         EXPECT_EQ(ftell(f), c.stop) << message;
         EXPECT_NE(strstr(message, c.message), nullptr) << message;
         fclose(f);
+    }
+}
+
+// The recordings' writer into memory (the world table's session): text that fills its room but the
+// NUL is kept whole; a write that does not fit fails the text, and nothing after it is kept.
+TEST(Script, TheWriterInMemoryKeepsNoTextCutShort) {
+    const struct {
+        bool raw;                         // written by Put (else by Print)
+        std::vector<std::string> writes;  // in turn into 8 bytes
+        std::string kept;                 // the text left
+        bool failed;                      // the text is not whole
+    } cases[] = {
+        {false, {"abc", "defg"}, "abcdefg", false},
+        {false, {"abc", "defgh", "i"}, "abc", true},
+        {true, {"abc", "defg"}, "abcdefg", false},
+        {true, {"abcdefgh", "i"}, "", true},
+    };
+    for (const auto& c : cases) {
+        char room[8];
+        TextOut out = TextToBuffer(room, sizeof room);
+        for (const std::string& w : c.writes)
+            c.raw ? Put(&out, w.c_str()) : Print(&out, "%s", w.c_str());
+        EXPECT_EQ(std::string(room), c.kept) << c.writes[1];
+        EXPECT_EQ(out.size, c.kept.size()) << c.writes[1];
+        EXPECT_EQ(out.failed, c.failed) << c.writes[1];
     }
 }
