@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "core/files_windows.h"
 #include "platform/net_asks.h"
 
 constexpr int Workers = 4;  // asks under way at once; more wait for a thread
@@ -19,15 +19,6 @@ constexpr int Workers = 4;  // asks under way at once; more wait for a thread
 static std::condition_variable* Wanted = nullptr;  // an ask waits for a thread (never freed)
 static HINTERNET Session = nullptr;                // WinHTTP's session, once the threads run
 static bool Started = false;                       // the first ask tried to start them
-
-// text as UTF-16.
-static std::wstring Wide(const std::string& text) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? size_t(n) : 1, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
-    wide.resize(wcslen(wide.c_str()));
-    return wide;
-}
 
 // Why a WinHTTP call failed, in Windows' words where it has them.
 static std::string Failure(DWORD error) {
@@ -56,7 +47,7 @@ struct Handles {
 // *status and *reply, or "" and why not.
 static std::string Ask(const NetSlot& ask, long* status, std::string* reply) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(NetWaitMs);
-    std::wstring url = Wide(ask.url);
+    std::wstring url = WidePath(ask.url.c_str());
     URL_COMPONENTS parts = {};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = DWORD(-1);
