@@ -31,7 +31,8 @@ static void Record(const HostEvent& event) {
         return;
     RecordSessionEvent(line);
     if (!RecordFile) return;
-    WriteScriptEvent(RecordFile, line);
+    TextOut out = TextToFile(RecordFile);
+    WriteScriptEvent(&out, line);
     fflush(RecordFile);
 }
 

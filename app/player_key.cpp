@@ -1,4 +1,5 @@
-// The player's key pair, in the data folder's "murko.key" (mode 0600): a first line
+// The player's key pair, in the data folder's "murko.key" (the player's alone: mode 0600, or on
+// Windows a file only the player may open; core/files.h, SavePrivateFile): a first line
 // "murko-key 1" and a line of the 64-byte Ed25519 secret key in hex (its public half included).
 // The browser keeps its key in the page instead (platform/web_key.h).
 #include "app/player_key.h"
@@ -16,7 +17,6 @@
 
 #if MURKO_PLAYER_KEY
 #include <sodium.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 constexpr char KeyWord[] = "murko-key 1\n";  // a key file's first line and version
@@ -38,9 +38,7 @@ static std::string KeyText(const unsigned char* secret) {
 static std::string ReadKey(const std::string& path, unsigned char* secret) {
     FILE* file = OpenForReading(path.c_str());
     if (!file) return ReadFailure(errno);
-    struct stat info;
-    const bool own =
-        fstat(fileno(file), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    const bool own = IsPrivateFile(file);
     char text[KeyFileBytes + 2] = "";
     const size_t got = fread(text, 1, sizeof text - 1, file);
     fclose(file);

@@ -64,12 +64,13 @@ bool OpenRecording() {
 // resumes.
 void StartRecording() {
     if (!RecordFile) return;
-    WriteRecordingHeader(RecordFile, TheStartSeed().seed);
-    WriteRecordingTicket(RecordFile, TheStartSeed().ticket.c_str());
-    WriteRecordingScores(RecordFile, G.HighScoreTable, HighScoreEntries);
+    TextOut out = TextToFile(RecordFile);
+    WriteRecordingHeader(&out, TheStartSeed().seed);
+    WriteRecordingTicket(&out, TheStartSeed().ticket.c_str());
+    WriteRecordingScores(&out, G.HighScoreTable, HighScoreEntries);
     size_t resumed = 0;
     const uint8_t* bytes = PendingRunBytes(&resumed);
-    if (resumed) WriteRecordingResume(RecordFile, bytes, resumed);
+    if (resumed) WriteRecordingResume(&out, bytes, resumed);
     RecordInputTo(RecordFile);
 }
 

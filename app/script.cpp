@@ -430,76 +430,75 @@ bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out
     }
 }
 
-void WriteRecordingHeader(FILE* f, uint32_t seed) {
-    fprintf(
-        f,
-        "%s %d\n"
-        "# Input of one murko run; murko --play FILE plays it back.\n"
-        "# Each line: FRAME down KEY | FRAME up KEY | FRAME tap X Y | FRAME type CODE | FRAME "
-        "quit\n"
-        "# | FRAME mute (the speaker corner tapped while the game was paused)\n"
-        "# CODE: a key typed on the keyboard, a character code %d..%d, %d Backspace or %d Enter\n"
-        "# An event of frame F reached the game in the message pump after frame F was shown,\n"
-        "# so frame F + 1 saw it first. Frame -1 holds what came in the pumps before the first\n"
-        "# frame (while sound started and while start-up taps were discarded); a replay hands\n"
-        "# it to the game before the first frame.\n"
-        "rules %d\n"
-        "seed %u\n",
-        VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
-        G.Rules ? G.Rules : RulesVersion, seed);
+void WriteRecordingHeader(TextOut* f, uint32_t seed) {
+    Print(f,
+          "%s %d\n"
+          "# Input of one murko run; murko --play FILE plays it back.\n"
+          "# Each line: FRAME down KEY | FRAME up KEY | FRAME tap X Y | FRAME type CODE | FRAME "
+          "quit\n"
+          "# | FRAME mute (the speaker corner tapped while the game was paused)\n"
+          "# CODE: a key typed on the keyboard, a character code %d..%d, %d Backspace or %d Enter\n"
+          "# An event of frame F reached the game in the message pump after frame F was shown,\n"
+          "# so frame F + 1 saw it first. Frame -1 holds what came in the pumps before the first\n"
+          "# frame (while sound started and while start-up taps were discarded); a replay hands\n"
+          "# it to the game before the first frame.\n"
+          "rules %d\n"
+          "seed %u\n",
+          VersionWord, RecordingVersion, TypedFirst, TypedLast, TypedBackspace, TypedEnter,
+          G.Rules ? G.Rules : RulesVersion, seed);
 }
 
-void WriteRecordingTicket(FILE* f, const char* ticket) {
-    if (ticket && ticket[0]) fprintf(f, "ticket %s\n", ticket);
+void WriteRecordingTicket(TextOut* f, const char* ticket) {
+    if (ticket && ticket[0]) Print(f, "ticket %s\n", ticket);
 }
 
-void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count) {
-    fputs("# The high-score table the run started with: score, name bytes in hex\n", f);
+void WriteRecordingScores(TextOut* f, const HighScoreEntry* table, int count) {
+    Put(f, "# The high-score table the run started with: score, name bytes in hex\n");
     for (int i = 0; i < count; i++) {
         int length = int(sizeof table[i].name);
         while (length > 1 && table[i].name[length - 1] == 0) length--;
-        fprintf(f, "score %d ", table[i].score);
-        for (int at = 0; at < length; at++) fprintf(f, "%02x", uint8_t(table[i].name[at]));
-        fputc('\n', f);
+        Print(f, "score %d ", table[i].score);
+        for (int at = 0; at < length; at++) Print(f, "%02x", uint8_t(table[i].name[at]));
+        Put(f, "\n");
     }
 }
 
-void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size) {
-    fputs("# The run this recording starts from, as its suspend file (base 64):\n", f);
+void WriteRecordingResume(TextOut* f, const uint8_t* bytes, size_t size) {
+    Put(f, "# The run this recording starts from, as its suspend file (base 64):\n");
     for (size_t line = 0; line < size; line += ResumeLineBytes) {
-        fputs("resume ", f);
+        Put(f, "resume ");
         for (size_t at = line; at < size && at < line + ResumeLineBytes; at += 3) {
             size_t n = size - at < 3 ? size - at : 3;
             uint32_t all = uint32_t(bytes[at]) << 16;
             if (n > 1) all |= uint32_t(bytes[at + 1]) << 8;
             if (n > 2) all |= bytes[at + 2];
             for (size_t i = 0; i < 4; i++)
-                fputc(i <= n ? Base64Digits[(all >> (18 - 6 * i)) & 63] : '=', f);
+                Put(f, i <= n ? &Base64Digits[(all >> (18 - 6 * i)) & 63] : "=", 1);
         }
-        fputc('\n', f);
+        Put(f, "\n");
     }
 }
 
 // "F type CODE", with what the code stands for as a comment.
-static void WriteTypedKey(FILE* f, const ScriptEvent& event) {
+static void WriteTypedKey(TextOut* f, const ScriptEvent& event) {
     if (event.character == TypedBackspace)
-        fprintf(f, "%d type %d  # Backspace\n", event.frame, TypedBackspace);
+        Print(f, "%d type %d  # Backspace\n", event.frame, TypedBackspace);
     else if (event.character == TypedEnter)
-        fprintf(f, "%d type %d  # Enter\n", event.frame, TypedEnter);
+        Print(f, "%d type %d  # Enter\n", event.frame, TypedEnter);
     else
-        fprintf(f, "%d type %d  # %c\n", event.frame, event.character, char(event.character));
+        Print(f, "%d type %d  # %c\n", event.frame, event.character, char(event.character));
 }
 
-void WriteScriptEvent(FILE* f, const ScriptEvent& event) {
+void WriteScriptEvent(TextOut* f, const ScriptEvent& event) {
     const char* key = "a";
     for (const auto& b : ButtonNames)
         if (b.button == event.button) key = b.name;
     switch (event.type) {
-        case HostEventKeyDown: fprintf(f, "%d down %s\n", event.frame, key); break;
-        case HostEventKeyUp: fprintf(f, "%d up %s\n", event.frame, key); break;
-        case HostEventPenDown: fprintf(f, "%d tap %d %d\n", event.frame, event.x, event.y); break;
-        case HostEventQuit: fprintf(f, "%d quit\n", event.frame); break;
-        case HostEventMute: fprintf(f, "%d mute\n", event.frame); break;
+        case HostEventKeyDown: Print(f, "%d down %s\n", event.frame, key); break;
+        case HostEventKeyUp: Print(f, "%d up %s\n", event.frame, key); break;
+        case HostEventPenDown: Print(f, "%d tap %d %d\n", event.frame, event.x, event.y); break;
+        case HostEventQuit: Print(f, "%d quit\n", event.frame); break;
+        case HostEventMute: Print(f, "%d mute\n", event.frame); break;
         case HostEventTyped: WriteTypedKey(f, event); break;
         default: break;
     }

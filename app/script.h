@@ -29,6 +29,7 @@
 
 #include "core/globals.h"
 #include "core/rules.h"
+#include "core/text_out.h"
 #include "platform/host.h"
 #include "platform/network.h"
 
@@ -101,8 +102,8 @@ HostEvent HostEventFromScript(const ScriptEvent& event);
 // KeyList button, B, C and Start, pen-downs off the screen and typed codes outside CODE's range.
 bool ScriptEventFromHost(const HostEvent& event, int32_t frame, ScriptEvent* out);
 
-void WriteRecordingHeader(FILE* f, uint32_t seed);       // version, format notes, rules, seed
-void WriteRecordingTicket(FILE* f, const char* ticket);  // its line, if any
-void WriteRecordingScores(FILE* f, const HighScoreEntry* table, int count);  // the score lines
-void WriteRecordingResume(FILE* f, const uint8_t* bytes, size_t size);       // the resume lines
-void WriteScriptEvent(FILE* f, const ScriptEvent& event);                    // one event line
+void WriteRecordingHeader(TextOut* f, uint32_t seed);       // version, format notes, rules, seed
+void WriteRecordingTicket(TextOut* f, const char* ticket);  // its line, if any
+void WriteRecordingScores(TextOut* f, const HighScoreEntry* table, int count);  // the score lines
+void WriteRecordingResume(TextOut* f, const uint8_t* bytes, size_t size);       // the resume lines
+void WriteScriptEvent(TextOut* f, const ScriptEvent& event);                    // one event line

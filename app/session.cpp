@@ -21,8 +21,8 @@
 
 constexpr char PartWord[] = "murko-session 1";  // the first line of the suspend file's part
 
-static char Text[RecordingSentMax + 1];  // the recording (and the NUL its stream writes after it)
-static FILE* Sink = nullptr;             // writes into Text, unbuffered; null with no recording
+static char Text[RecordingSentMax + 1];  // the recording (and the NUL its writer keeps after it)
+static TextOut Sink;                     // writes into Text; its text null with no recording
 static uint32_t Base = 0;                // the frame count at the session's frame 0
 static char Ticket[NetTicketMax];        // its ticket; "" when it is not ranked
 static std::string Server;               // where it goes
@@ -68,50 +68,46 @@ void StartSession(uint32_t seed) {
 }
 
 // The directions held now, as events of frame (event type: down or up).
-static void WriteHeld(FILE* f, HostEventType type, int32_t frame) {
+static void WriteHeld(TextOut* f, HostEventType type, int32_t frame) {
     const int32_t held[4] = {G.UpDown, G.DownDown, G.LeftDown, G.RightDown};
     for (int button = KeyUp; button <= KeyRight; button++)
         if (held[button]) WriteScriptEvent(f, ScriptEvent{frame, type, int8_t(button), 0, 0, 0});
 }
 
-// A fresh stream into Text, holding size bytes of text already.
-static bool OpenSink(const char* text, size_t size) {
-    if (Sink) fclose(Sink);
-    Sink = OpenBufferStream(Text, sizeof Text);
-    if (Sink) setvbuf(Sink, nullptr, _IONBF, 0);
-    if (Sink && size) fwrite(text, 1, size, Sink);
-    return Sink != nullptr;
+// A fresh writer into Text, holding size bytes of text already.
+static void OpenSink(const char* text, size_t size) {
+    Sink = TextToBuffer(Text, sizeof Text);
+    Put(&Sink, text, size);
 }
 
 void RecordSession(uint32_t seed, const char* ticket, const char* server) {
-    if (!OpenSink(nullptr, 0)) return;
+    OpenSink("", 0);
     Base = G.FrameCount;
     snprintf(Ticket, sizeof Ticket, "%s", ticket);
     Server = server;
     Spent = false;
-    WriteRecordingHeader(Sink, seed);
-    WriteRecordingTicket(Sink, Ticket);
-    WriteRecordingScores(Sink, G.HighScoreTable, HighScoreEntries);
-    WriteHeld(Sink, HostEventKeyDown, StartUpFrame);
+    WriteRecordingHeader(&Sink, seed);
+    WriteRecordingTicket(&Sink, Ticket);
+    WriteRecordingScores(&Sink, G.HighScoreTable, HighScoreEntries);
+    WriteHeld(&Sink, HostEventKeyDown, StartUpFrame);
 }
 
 void RecordSessionEvent(const ScriptEvent& event) {
-    if (!Sink || event.type == HostEventQuit) return;
+    if (!Sink.text || event.type == HostEventQuit) return;
     ScriptEvent line = event;
     if (line.frame != StartUpFrame) line.frame -= int32_t(Base);
-    WriteScriptEvent(Sink, line);
+    WriteScriptEvent(&Sink, line);
 }
 
-bool SessionRecorded() { return Sink != nullptr; }
+bool SessionRecorded() { return Sink.text != nullptr; }
 
 const char* SessionText(size_t* size) {
-    long length = Sink ? ftell(Sink) : -1;
-    if (length < 0 || ferror(Sink) || size_t(length) >= RecordingSentMax) return nullptr;
-    *size = size_t(length);
+    if (!Sink.text || Sink.failed || Sink.size >= RecordingSentMax) return nullptr;
+    *size = Sink.size;
     return Text;
 }
 
-const char* SessionTicket() { return Sink ? Ticket : ""; }
+const char* SessionTicket() { return Sink.text ? Ticket : ""; }
 const char* SessionServer() { return Server.c_str(); }
 bool SessionSpent() { return Spent; }
 void SpendSession() { Spent = true; }
@@ -135,16 +131,12 @@ size_t PackSession(uint8_t* out, size_t room) {
     size_t size = 0;
     const char* text = SessionText(&size);
     if (!text) return 0;
-    FILE* f = OpenBufferStream(out, room);
-    if (!f) return 0;
-    fprintf(f, "%s\nserver %s\nticket %s\nbase %" PRIu32 "\nspent %d\n", PartWord, Server.c_str(),
-            Ticket[0] ? Ticket : "-", Base, Spent ? 1 : 0);
-    fwrite(text, 1, size, f);
-    WriteHeld(f, HostEventKeyUp, LastPump());
-    long packed = ftell(f);
-    bool whole = !ferror(f) && packed > 0 && size_t(packed) < room;
-    fclose(f);
-    return whole ? size_t(packed) : 0;
+    TextOut f = TextToBuffer(reinterpret_cast<char*>(out), room);
+    Print(&f, "%s\nserver %s\nticket %s\nbase %" PRIu32 "\nspent %d\n", PartWord, Server.c_str(),
+          Ticket[0] ? Ticket : "-", Base, Spent ? 1 : 0);
+    Put(&f, text, size);
+    WriteHeld(&f, HostEventKeyUp, LastPump());
+    return f.failed ? 0 : f.size;
 }
 
 // One "NAME VALUE" line of the part at *at, its value into value (room bytes); false when the
@@ -184,11 +176,12 @@ bool TakeUpSession(const uint8_t* bytes, size_t size) {
          PartLine(&at, end, "spent", spent, sizeof spent);
     uint32_t frame = uint32_t(strtoul(base, nullptr, 10));
     ok = ok && frame <= G.FrameCount && size_t(end - at) < RecordingSentMax &&
-         !memchr(at, 0, size_t(end - at)) && OpenSink(at, size_t(end - at));
+         !memchr(at, 0, size_t(end - at));
     if (!ok) {
         fprintf(stderr, "murko: the put-away run's recording is damaged: it is no longer ranked\n");
         return false;
     }
+    OpenSink(at, size_t(end - at));
     Base = frame;
     snprintf(Ticket, sizeof Ticket, "%s", strcmp(ticket, "-") ? ticket : "");
     Server = server;
@@ -197,6 +190,6 @@ bool TakeUpSession(const uint8_t* bytes, size_t size) {
     // replay otherwise than it was played.
     if (int rules = KeptRules(std::string_view(at, size_t(end - at))); PlaysRules(rules))
         G.Rules = uint8_t(rules);
-    WriteHeld(Sink, HostEventKeyDown, LastPump());
+    WriteHeld(&Sink, HostEventKeyDown, LastPump());
     return true;
 }

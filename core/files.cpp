@@ -77,7 +77,10 @@ FILE* CreateNewFile(const char* path) {
     return file;
 }
 
-FILE* OpenBufferStream(void* buffer, size_t size) { return fmemopen(buffer, size, "w"); }
+bool IsPrivateFile(FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
 
 bool SyncFile(FILE* file) { return fflush(file) == 0 && fsync(fileno(file)) == 0; }
 

@@ -28,10 +28,6 @@ bool MoveFileOver(const char* from, const char* to);
 
 bool SameFile(const char* a, const char* b);  // both name one existing file, by whatever names
 
-// A stream writing into the size bytes of buffer (fmemopen's "w"); nullptr with errno set where
-// the system has none (Windows).
-FILE* OpenBufferStream(void* buffer, size_t size);
-
 // Saves bytes to path so that no crash, kill or full disk ever leaves a torn file: a temporary
 // "NAME.PID.tmp" beside it (beside the file a chain of the player's own links leads to, so the
 // links stay), with the old file's mode, flushed to the disk and renamed over it; missing folders
@@ -40,9 +36,14 @@ FILE* OpenBufferStream(void* buffer, size_t size);
 // thread may save: saves take turns.
 const char* SaveFileSafely(const std::string& path, const void* bytes, size_t size);
 
-// SaveFileSafely for a secret: the file is made readable and writable by its owner alone (0600,
-// from its first byte on; Windows: as any file of the player's folder).
+// SaveFileSafely for a secret: the file is made readable and writable by its owner alone, from its
+// first byte on (0600; Windows: the player alone is let in, whatever its folder lets in).
 const char* SavePrivateFile(const std::string& path, const void* bytes, size_t size);
+
+// Whether an open file is a secret's as SavePrivateFile leaves it: the player's own, and nobody
+// else may read it (mode 0600 or less; Windows: its owner is the player and its access list lets
+// no one else in but the system and the administrators, who may open any file).
+bool IsPrivateFile(FILE* file);
 
 // Makes every missing folder of a path ending in '/' (mode 0700); false when one cannot be made.
 bool MakeFolders(const std::string& folder);

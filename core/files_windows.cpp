@@ -2,8 +2,10 @@
 // device (CON, NUL, COM1) or a folder, saves that never leave a torn file, names outside ASCII.
 #include "core/files_windows.h"
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <cerrno>
@@ -132,9 +134,10 @@ FILE* OpenForReading(const char* path) {
     return StreamOfHandle(handle, "rb");
 }
 
-// A new file, never an existing name (a link included); INVALID_HANDLE_VALUE with errno set.
-static HANDLE CreateNewHandle(const char* path) {
-    HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+// A new file, never an existing name (a link included), with the security given (null: what its
+// folder passes on); INVALID_HANDLE_VALUE with errno set.
+static HANDLE CreateNewHandle(const char* path, SECURITY_ATTRIBUTES* security = nullptr) {
+    HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, security,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) errno = ErrnoOf(GetLastError());
     return handle;
@@ -145,9 +148,58 @@ FILE* CreateNewFile(const char* path) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOfHandle(handle, "wb");
 }
 
-FILE* OpenBufferStream(void*, size_t) {
-    errno = ENOSYS;
-    return nullptr;
+// The player's account (the process's user) as a SID in words ("S-1-5-21-..."); "" when Windows
+// does not tell.
+static std::wstring PlayerSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::string user(size, '\0');
+    wchar_t* words = nullptr;
+    std::wstring sid;
+    if (size && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &words))
+        sid = words;
+    LocalFree(words);
+    CloseHandle(token);
+    return sid;
+}
+
+// A SID's words, "" when it has none.
+static std::wstring SidWords(PSID sid) {
+    wchar_t* words = nullptr;
+    std::wstring text = sid && ConvertSidToStringSidW(sid, &words) ? words : L"";
+    LocalFree(words);
+    return text;
+}
+
+// Whether an access list's entry of sid lets in someone other than the player: the system and the
+// administrators may open any file anyway, as root may on Linux.
+static bool LetsOthersIn(const std::wstring& sid, const std::wstring& player) {
+    return sid != player && sid != L"S-1-5-18" && sid != L"S-1-5-32-544";
+}
+
+bool IsPrivateFile(FILE* file) {
+    const std::wstring player = PlayerSid();
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    HANDLE handle = HANDLE(_get_osfhandle(_fileno(file)));
+    bool own = !player.empty() &&
+               GetSecurityInfo(handle, SE_FILE_OBJECT,
+                               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                               nullptr, &dacl, nullptr, &security) == ERROR_SUCCESS &&
+               SidWords(owner) == player && dacl;  // no list at all lets everyone in
+    for (DWORD i = 0; own && i < dacl->AceCount; i++) {
+        ACE_HEADER* ace = nullptr;
+        own = GetAce(dacl, i, reinterpret_cast<void**>(&ace)) &&
+              (ace->AceType != ACCESS_ALLOWED_ACE_TYPE ||
+               !LetsOthersIn(SidWords(&reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart),
+                             player));
+    }
+    LocalFree(security);
+    return own;
 }
 
 bool SyncFile(FILE* file) {
@@ -239,8 +291,21 @@ static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
 bool WriteTempFile(const std::string& temp, const std::string&, const uint8_t* bytes,
                    size_t count) {
     DeleteFileW(WidePath(temp.c_str()).c_str());  // left by a killed game of the same process id
-    HANDLE handle =
-        SaveCallAllowed(SaveCallOpen) ? CreateNewHandle(temp.c_str()) : INVALID_HANDLE_VALUE;
+    // A secret is the player's alone, whatever its folder lets others do: the player owns it, and
+    // its list of who may do what lets the player in and takes nothing from the folder's.
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
+    const std::wstring player = SavingPrivately ? PlayerSid() : L"";
+    const std::wstring rules = L"O:" + player + L"D:P(A;;FA;;;" + player + L")";
+    if (SavingPrivately && (player.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                                                  rules.c_str(), SDDL_REVISION_1,
+                                                  &attributes.lpSecurityDescriptor, nullptr))) {
+        errno = EACCES;
+        return false;
+    }
+    HANDLE handle = SaveCallAllowed(SaveCallOpen)
+                        ? CreateNewHandle(temp.c_str(), SavingPrivately ? &attributes : nullptr)
+                        : INVALID_HANDLE_VALUE;
+    LocalFree(attributes.lpSecurityDescriptor);
     if (handle == INVALID_HANDLE_VALUE) return false;
     int fd = _open_osfhandle(intptr_t(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {

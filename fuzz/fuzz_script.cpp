@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = ReadScript(f, "fuzz", recording, script.get(), message, sizeof message);
     fclose(f);
     if (!ok) return 0;
-    FILE* sink = fopen("/dev/null", "w");
+    static char text[1 << 16];
     for (int i = 0; i < script->eventCount; i++) {
         HostEvent event = HostEventFromScript(script->events[i]);
         ScriptEvent again;
+        TextOut sink = TextToBuffer(text, sizeof text);
         if (ScriptEventFromHost(event, script->events[i].frame, &again))
-            WriteScriptEvent(sink, again);
+            WriteScriptEvent(&sink, again);
     }
-    fclose(sink);
     return 0;
 }

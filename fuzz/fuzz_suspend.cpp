@@ -67,8 +67,9 @@ static void PlayOn(uint32_t seed, const uint8_t* bytes, size_t size) {
     const std::string recording = FuzzFolder() + "run.rec";
     FILE* record = fopen(recording.c_str(), "w");
     MURKO_REQUIRE(record != nullptr);
-    WriteRecordingHeader(record, seed);
-    WriteRecordingResume(record, bytes, size);
+    TextOut out = TextToFile(record);
+    WriteRecordingHeader(&out, seed);
+    WriteRecordingResume(&out, bytes, size);
     RecordInputTo(record);
     for (int frame = 0; frame < PlayedFrames; frame++) {
         PushEvent(Next(&seed));

@@ -48,13 +48,13 @@ private_apt() {
 
 fetch_sources() {
   local src=$out/deps/src
-  [ -f "$src/.fetched" ] && return 0
+  [ "$(cat "$src/.fetched" 2>/dev/null)" = "${sources[*]}" ] && return 0
   say "fetching the sources of ${sources[*]} from Debian"
   rm -rf "$src"
   mkdir -p "$src"
   private_apt -qq update
   (cd "$src" && private_apt -qq source "${sources[@]/%//$release}" >/dev/null)
-  touch "$src/.fetched"
+  echo "${sources[*]}" > "$src/.fetched"
 }
 
 # The unpacked folder of a source package.

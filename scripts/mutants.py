@@ -148,7 +148,7 @@ MUTATIONS = [
     ("session-restart-keeps-state", "app/session.cpp", "memset(reinterpret_cast<char*>(&G) + FirstCarried(), 0, sizeof G - FirstCarried());", "(void)0;", "a new session keeps the last one's front-end state (caps lock), which its replay has not"),
     ("session-part-dropped", "app/run_keeper.cpp", "WriteRunFile(Path, WritingFile, size + WritingSessionSize);", "WriteRunFile(Path, WritingFile, size);", "a put-away run loses its session's recording: taken up, it is no longer sent"),
     ("pending-forgotten-early", "app/world_table.cpp", "a.status >= 200 && a.status < 500 && a.status != 408", "a.status >= 0 && a.status < 500 && a.status != 408", "a run the server never answered is forgotten, not sent at the next start"),
-    ("ticket-line-dropped", "app/recording.cpp", "WriteRecordingTicket(RecordFile, TheStartSeed().ticket.c_str());", "(void)0;", "--record leaves out the world table's ticket: --send cannot send the run"),
+    ("ticket-line-dropped", "app/recording.cpp", "WriteRecordingTicket(&out, TheStartSeed().ticket.c_str());", "(void)0;", "--record leaves out the world table's ticket: --send cannot send the run"),
     ("suspend-unpacked", "app/suspend.cpp", "PackLevel = Z_BEST_SPEED;", "PackLevel = Z_NO_COMPRESSION;", "the suspend file holds its state unpacked"),
     ("suspend-not-forgotten", "app/run_keeper.cpp", "Ask(JobForget);", "(void)0;", "a finished run's suspend file is left behind"),
     ("walk-off-step-grid", "game/run_state.cpp", "g.HeroX % HeroStep || g.HeroY % HeroStep", "false", "a suspended hero walking off his step grid is taken up"),

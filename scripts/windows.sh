@@ -26,6 +26,7 @@ started=$(date +%s)
 say() { echo "windows: $*" >&2; }
 
 . scripts/debian_sources.sh
+sources+=(libsodium)  # the player's key pair
 
 # What the cached libraries depend on: the source versions, the compiler and this recipe.
 deps_key() {
@@ -77,15 +78,32 @@ build_deps() {
     -DSDL_INCLUDE_DIR="$prefix/include/SDL2" -DSDL_LIBRARY="$prefix/lib/libSDL2.dll.a"
   # its install leaves the DLL itself out
   $triplet-strip -o "$prefix/bin/libmikmod.dll" "$out/deps/build/libmikmod/libmikmod.dll"
+  # libsodium (the player's key) as a static library, built in a copy of its source by its own
+  # configure (which Debian's source leaves to autoreconf to make); its stack protector would need
+  # mingw-w64's libssp DLL, so it is left out.
+  if [ ! -f "$out/deps/build/libsodium.done" ]; then
+    say "building libsodium for Windows"
+    rm -rf "$out/deps/build/libsodium"
+    cp -r "$(source_dir libsodium)" "$out/deps/build/libsodium"
+    (cd "$out/deps/build/libsodium" && autoreconf -fi &&
+      CC=$triplet-gcc-posix ./configure --host=$triplet \
+        --prefix="$prefix" --disable-shared --enable-static --disable-ssp &&
+      nice make -j "$jobs" && make install-strip) \
+      >"$out/deps/build/libsodium.log" 2>&1 || { tail -30 "$out/deps/build/libsodium.log" >&2; exit 1; }
+    touch "$out/deps/build/libsodium.done"
+  fi
 }
 
-# The desktop tools draw the pictures and write the music (and the program the test compares with).
+# The desktop tools draw the pictures and write the music (and the program the test compares with,
+# and the world table's server the test plays against, when its libraries are installed).
 native() {
   say "building the native tools and the data"
   cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKO_TESTS=OFF \
     -DMURKO_BENCH=OFF >"$out/native.log" 2>&1 || { cat "$out/native.log" >&2; exit 1; }
+  local server=()
+  grep -q '^build murko-server:' "$out/native/build.ninja" && server=(murko-server)
   nice cmake --build "$out/native" --target murko murko-art murko_art_assets murko_sound_assets \
-    murko_icons \
+    murko_icons "${server[@]}" \
     | { grep -v '^\[\|^ninja: no work' || true; }
 }
 
@@ -105,6 +123,7 @@ licences() {
   cp "$(source_dir libmikmod)/COPYING.LIB" "$to/libmikmod.txt"
   cp "$(source_dir libpng1.6)/LICENSE" "$to/libpng.txt"
   sed -n '/^  Copyright (C)/,/^  jloup/p' "$(source_dir zlib)/zlib.h" > "$to/zlib.txt"
+  cp "$(source_dir libsodium)/LICENSE" "$to/libsodium.txt"
 }
 
 release_version() { sed -n 's/^project(murko VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"; }
@@ -302,7 +321,7 @@ figures() {
   {
     cat <<'TEXT'
 `scripts/windows.sh --figures`: the libraries cross-built from Debian's sources with mingw-w64
-(from nothing: the sources fetched and all four libraries built; then again from the cache), the
+(from nothing: the sources fetched and all five libraries built; then again from the cache), the
 zip, and murko.exe under Debian's Wine against the native program. Wine is not Windows: its
 figures only show that nothing in the Windows build is slow by itself.
 TEXT
@@ -454,13 +473,117 @@ test_window() {
   trap - EXIT
 }
 
+# A port of 127.0.0.1 no one listens on now.
+free_port() {
+  python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
+}
+
+# Two dumps the same but for their folder fields, as play_scenario compares them.
+same_dump() { cmp -s <(grep -v 'Folder"' "$1") <(grep -v 'Folder"' "$2"); }
+
+# The run in folder was ranked rank of rank, and signed (nothing was said of the player's key).
+ranked() { said "$1" "world table: rank $2 of $2" && ! said "$1" "key"; }
+
+# Two races in two folders the same: the picture shown and the dump.
+same_race() { cmp -s "$1/shown.png" "$2/shown.png" && same_dump "$1/d.json" "$2/d.json"; }
+
+# The seed of the day of the server at url.
+daily_seed() {
+  curl -sf "$1/api/daily" | python3 -c 'import json, sys; print(json.load(sys.stdin)["seed"])'
+}
+
+# The world table under Wine, against the native murko-server on 127.0.0.1 (SQLite, no pace check,
+# ended with the test): a tournament ticket's run of seed 2 (name_keys' input: the name entered at
+# frame 6020) is sent, signed by the player's key that the game makes in %APPDATA%, and listed;
+# the server's copy of its recording replays natively to the state the Windows edition reached.
+# The day's run starts from the server's seed of the day and its recording replays so. A race of
+# that run (its recording, and its id fetched from the server) shows and ends as the native race.
+test_world_table() {
+  local native=$out/test/world-native wine_dir=$out/test/world url id
+  if [ ! -x "$out/native/murko-server" ]; then
+    echo "FAILED: the world table: no native murko-server (scripts/setup.sh test installs its" \
+      "libraries)"
+    failures=$((failures + 1))
+    return
+  fi
+  game_folder world
+  mkdir -p "$native"
+  cp -r "$out/murko-windows/Graph" "$out/murko-windows/Sound" "$native/"
+  rm -rf "$players" "$out"/test/world.*
+  local port
+  port=$(free_port)
+  url=http://127.0.0.1:$port
+  timeout 600 "$out/native/murko-server" --config none --listen "127.0.0.1:$port" \
+    --database "sqlite:$out/test/world.db" --secret-file "$out/test/world.secret" \
+    --pace-check off --workers 1 >"$out/test/world-server.log" 2>&1 &
+  local server=$!
+  for _ in $(seq 100); do curl -sf "$url/api/daily" >/dev/null && break; sleep 0.1; done
+  cp tests/scenarios/name_keys.txt "$wine_dir/s.txt"
+  local round ticket
+  for round in 1 2; do  # the key made, then read (the first run ranks first, having come first)
+    ticket=$("$out/native/murko-server" --config none --secret-file "$out/test/world.secret" \
+      --issue-ticket 2 || true)
+    run_in "$wine_dir" timeout 120 $wine ./murko.exe --headless --audio nosound \
+      --scores-server "$url" --ticket "$ticket" --input s.txt --frames 6030 --dump-state d.json
+    check "a ticket's run under Wine is sent, signed, and ranked ($round)" \
+      ranked "$wine_dir" "$round"
+    mv "$wine_dir/d.json" "$wine_dir/d$round.json" 2>/dev/null || true
+  done
+  check "the player's key was made in %APPDATA%" [ -s "$players/murko.key" ]
+  curl -sf "$url/api/scores" > "$out/test/world-scores.json" || true
+  id=$(python3 -c 'import json, sys
+rows = json.load(open(sys.argv[1]))["scores"]
+ours = [r for r in rows if r["name"] == "A@# #" and r["score"] == 126 and r["signed"]]
+print(rows[0]["id"] if len(ours) == len(rows) == 2 else "")' "$out/test/world-scores.json" \
+    2>/dev/null || true)
+  check "the server lists the runs, signed" [ -n "$id" ]
+  curl -sf "$url/api/runs/$id" > "$native/sent.rec" || true
+  run_in "$native" "$out/native/murko" --headless --audio nosound --data . --play sent.rec \
+    --frames 6030 --dump-state d.json
+  check "the server's copy replays natively to the Windows run's state" \
+    same_dump "$native/d.json" "$wine_dir/d1.json"
+  rm -f "$native/d.json" "$native/Mhighscore.dat"
+  local before after  # the day may turn meanwhile
+  before=$(daily_seed "$url" || true)
+  run_in "$wine_dir" timeout 120 $wine ./murko.exe --headless --audio nosound --data . \
+    --scores-server "$url" --daily --frames 4 --record r.rec --dump-state d.json
+  after=$(daily_seed "$url" || true)
+  check "the day's run under Wine plays the server's seed of the day" \
+    grep -qx -e "seed $before" -e "seed $after" "$wine_dir/r.rec"
+  cp "$wine_dir/r.rec" "$native/daily.rec" 2>/dev/null || true
+  run_in "$native" "$out/native/murko" --headless --audio nosound --data . --play daily.rec \
+    --frames 4 --dump-state d.json
+  check "the day's run replays natively to the Windows run's state" \
+    same_dump "$native/d.json" "$wine_dir/d.json"
+  printf '2 tap 100 200\n5 tap 100 40\n20 down right\n60 up right\n70 down down\n120 up down\n' \
+    > "$native/race.txt"
+  cp "$native/race.txt" "$native/sent.rec" "$wine_dir/"
+  local race=(--headless --audio nosound --data . --input race.txt --frames 300
+    --screenshot-shown shown.png --dump-state d.json)
+  run_in "$native" "$out/native/murko" "${race[@]}" --race sent.rec
+  local ghost
+  for ghost in sent.rec "$id"; do
+    rm -f "$wine_dir/shown.png" "$wine_dir/d.json"
+    run_in "$wine_dir" timeout 120 $wine ./murko.exe "${race[@]}" --scores-server "$url" \
+      --race "$ghost"
+    check "a race of $ghost under Wine shows and ends as the native race" \
+      same_race "$native" "$wine_dir"
+  done
+  kill $server 2>/dev/null || true
+  wait $server 2>/dev/null || true
+}
+
 main() {
   case "${1:-}" in
     "" | --test | --figures) ;;
     *) say "usage: scripts/windows.sh [--test | --figures]"; exit 2 ;;
   esac
   need g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev \
-    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev python3
+    build-essential cmake ninja-build pkg-config libsdl2-dev libmikmod-dev libpng-dev python3 \
+    autoconf automake libtool nlohmann-json3-dev
   if [ "${1:-}" = --figures ]; then
     need wine64
     native
@@ -475,7 +598,7 @@ main() {
   say "built in $(( $(date +%s) - started )) s"
   case "${1:-}" in
     --test)
-      need wine64 xvfb imagemagick
+      need wine64 xvfb imagemagick curl
       say "every scenario under Wine against the native program"
       test_scenarios || failures=$((failures + 1))
       poke_tool
@@ -483,6 +606,8 @@ main() {
       test_bad_files
       test_score_file
       test_window
+      say "the world table under Wine against a native murko-server"
+      test_world_table
       [ $failures -eq 0 ] || { say "$failures checks failed"; exit 1; }
       say "built and tested in $(( $(date +%s) - started )) s" ;;
   esac

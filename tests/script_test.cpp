@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/script.h"
 #include "app/ticket.h"
@@ -19,16 +20,12 @@ Script Got;  // what the last Read read into, unless it was given a script of it
 // writes them.
 std::string Read(const std::string& text, bool recording, Script* into = &Got) {
     char message[ScriptMessageSize] = "";
-    char* events = nullptr;
     bool ok =
         ReadScriptText(text.data(), text.size(), "s.txt", recording, into, message, sizeof message);
-    size_t size = 0;
-    FILE* f = open_memstream(&events, &size);
-    for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(f, into->events[i]);
-    fclose(f);
-    std::string written(events, size);
-    free(events);
-    return ok ? written : message;
+    static char events[1 << 20];
+    TextOut out = TextToBuffer(events, sizeof events);
+    for (int i = 0; i < into->eventCount; i++) WriteScriptEvent(&out, into->events[i]);
+    return ok ? std::string(events, out.size) : message;
 }
 
 }  // namespace
@@ -129,5 +126,30 @@ TEST(Script, ReadingStopsAtTheFirstBadByte) {
         EXPECT_EQ(ftell(f), c.stop) << message;
         EXPECT_NE(strstr(message, c.message), nullptr) << message;
         fclose(f);
+    }
+}
+
+// The recordings' writer into memory (the world table's session): text that fills its room but the
+// NUL is kept whole; a write that does not fit fails the text, and nothing after it is kept.
+TEST(Script, TheWriterInMemoryKeepsNoTextCutShort) {
+    const struct {
+        bool raw;                         // written by Put (else by Print)
+        std::vector<std::string> writes;  // in turn into 8 bytes
+        std::string kept;                 // the text left
+        bool failed;                      // the text is not whole
+    } cases[] = {
+        {false, {"abc", "defg"}, "abcdefg", false},
+        {false, {"abc", "defgh", "i"}, "abc", true},
+        {true, {"abc", "defg"}, "abcdefg", false},
+        {true, {"abcdefgh", "i"}, "", true},
+    };
+    for (const auto& c : cases) {
+        char room[8];
+        TextOut out = TextToBuffer(room, sizeof room);
+        for (const std::string& w : c.writes)
+            c.raw ? Put(&out, w.c_str()) : Print(&out, "%s", w.c_str());
+        EXPECT_EQ(std::string(room), c.kept) << c.writes[1];
+        EXPECT_EQ(out.size, c.kept.size()) << c.writes[1];
+        EXPECT_EQ(out.failed, c.failed) << c.writes[1];
     }
 }
