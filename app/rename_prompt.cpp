@@ -11,19 +11,22 @@
 #include "app/screen_table.h"
 #include "app/settings_screen.h"
 #include "app/suspend.h"
-#include "app/world_table.h"
 #include "core/typed_keys.h"
 #include "platform/bindings.h"
 
 constexpr int NameChars = 10;  // characters a name holds
 
 static int Slot = -1;                   // the kept run that waits for another name; -1 none
+static SendAsName Send = nullptr;       // ... and how it goes again
 static bool Open = false;               // the box shows
 static char Typed[NameChars + 1];       // the name typed so far
 static char Said[OverlayBoxChars + 1];  // the last line: why the name typed was not sent, or ""
 static bool Sent = false;  // the run went under the name typed: the box goes when the key is up
 
-void AskForAnotherName(int slot) { Slot = slot; }
+void AskForAnotherName(int slot, SendAsName send) {
+    Slot = slot;
+    Send = send;
+}
 
 bool NamePromptOpen() { return Open; }
 
@@ -68,7 +71,7 @@ static void TypeKey(int code) {
     }
     if (code != TypedEnter || !n) return;
     std::string why;
-    Sent = SendKeptRunAs(Slot, Typed, &why);
+    Sent = Send(Slot, Typed, &why);
     snprintf(Said, sizeof Said, "%s", why.c_str());
 }
 

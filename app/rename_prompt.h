@@ -6,7 +6,12 @@
 
 #include "platform/host.h"
 
-void AskForAnotherName(int slot);  // the run kept in slot was refused for its name
-void OpenNamePromptWhenCalm();     // after each frame of a window's game
+#include <string>
+
+// How the run kept in slot goes again under name; false with *why in a few words when it cannot.
+using SendAsName = bool (*)(int slot, const char* name, std::string* why);
+
+void AskForAnotherName(int slot, SendAsName send);  // the run kept in slot was refused for its name
+void OpenNamePromptWhenCalm();                      // after each frame of a window's game
 bool NamePromptOpen();
 bool NamePromptTakeEvent(HostEvent* event);  // as SettingsTakeEvent, while it is open

@@ -257,6 +257,19 @@ static void SendNextUnsentRun() {
     }
 }
 
+bool SendKeptRunAs(int slot, const char* name, std::string* why) {
+    std::string server, ticket, text;
+    if (!ReadUnsentRun(slot, &server, &ticket, &text))
+        return *why = "The run is kept no more.", false;
+    const std::string renamed = RenamedRun(text, name, why);
+    if (renamed.empty()) return *why = "That name cannot be typed.", false;
+    const int kept = SaveUnsentRun(server.c_str(), ticket.c_str(), renamed.data(), renamed.size());
+    if (kept < 0) return *why = "The run cannot be kept.", false;
+    if (kept != slot) ForgetUnsentRun(slot, ticket.c_str());
+    if (Start(NetAskRun, ticket.c_str(), renamed.data(), renamed.size(), kept)) return true;
+    return *why = "No sending now: try later.", false;
+}
+
 static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     ask.number = -1;
     if (ask.kind != NetAskRun) return TakeSeed(a, ask.kind == NetAskDaily);
@@ -268,7 +281,7 @@ static void TakeAnswer(WorldAsk& ask, const NetAnswer& a) {
     if (a.nameTaken && ask.slot >= 0) {
         fprintf(stderr, "murko: the run is kept: murko --send '%s' --as NAME sends it again\n",
                 (G.ScoreFolder + UnsentRunName(ask.slot)).c_str());
-        AskForAnotherName(ask.slot);
+        AskForAnotherName(ask.slot, SendKeptRunAs);
     }
     if (!AnsweredForGood(a)) return;  // the server is away: the kept runs wait for a start
     if (ask.slot >= 0 && !a.nameTaken) ForgetUnsentRun(ask.slot, ask.ticket.c_str());
@@ -378,19 +391,6 @@ void WorldTableAfterFrame(int8_t screenBefore) {
     AskSeedWhenNeeded();
     if (RestartDue()) BeginNewSession();
     OpenNamePromptWhenCalm();
-}
-
-bool SendKeptRunAs(int slot, const char* name, std::string* why) {
-    std::string server, ticket, text;
-    if (!ReadUnsentRun(slot, &server, &ticket, &text))
-        return *why = "The run is kept no more.", false;
-    const std::string renamed = RenamedRun(text, name, why);
-    if (renamed.empty()) return *why = "That name cannot be typed.", false;
-    const int kept = SaveUnsentRun(server.c_str(), ticket.c_str(), renamed.data(), renamed.size());
-    if (kept < 0) return *why = "The run cannot be kept.", false;
-    if (kept != slot) ForgetUnsentRun(slot, ticket.c_str());
-    if (Start(NetAskRun, ticket.c_str(), renamed.data(), renamed.size(), kept)) return true;
-    return *why = "No sending now: try later.", false;
 }
 
 bool FinishWorldTable() {

@@ -28,7 +28,7 @@ void WorldTableAfterFrame(int8_t screenBefore);
 // refused or went unanswered (the program's exit code then says so).
 bool FinishWorldTable();
 // The run kept in slot sent again under name (typed anew on its name entry, kept so in place of
-// the old); false, with *why in a few words, when it cannot be.
+// the old); false, with *why in a few words, when it cannot be. The name prompt's way to send.
 bool SendKeptRunAs(int slot, const char* name, std::string* why);
 int SendRecordingFile();  // --send FILE: sends it, waits for the answer; the exit code
 void AskDailyRun();       // the day's run, started at the main menu once its seed has come

@@ -10,6 +10,7 @@
 #include "app/rename_prompt.h"
 #include "app/shell.h"
 #include "app/unsent_runs.h"
+#include "app/world_table.h"
 #include "core/globals.h"
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -91,7 +92,7 @@ void PlayRefusedRun(const std::string& record, const std::string& run) {
     CHECK(GameStart(int(std::size(argv)), const_cast<char**>(argv), SdlBackend()) < 0);
     for (bool kept = false, typed = false; GameStep(); GameRest()) {
         if (!kept && G.FrameCount == 10)
-            AskForAnotherName(SaveUnsentRun(server, "t", run.data(), run.size()));
+            AskForAnotherName(SaveUnsentRun(server, "t", run.data(), run.size()), SendKeptRunAs);
         kept = kept || G.FrameCount == 10;
         if (typed || !NamePromptOpen()) continue;
         SdlInjectText("bo~b");
