@@ -14,7 +14,7 @@ void HandleInputEvent(const HostEvent& event);  // applies one event to the latc
 // host had: recorded, then applied.
 void DeliverInputEvent(const HostEvent& event);
 
-// Scripted input. LoadedScript (app/script.h) is delivered from the pumps; with replay set,
+// Scripted input. LoadedScript (app/keeping/script.h) is delivered from the pumps; with replay set,
 // the host's keys and taps are dropped until the script is used up, so nothing but the recording
 // steers the run. Start-up events (frame -1) are handed to the game here, before the first frame.
 void BeginScriptedInput(bool replay);

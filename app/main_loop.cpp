@@ -2,8 +2,8 @@
 #include "app/main_loop.h"
 
 #include "app/input_events.h"
-#include "app/present.h"
-#include "app/race.h"
+#include "app/picture/present.h"
+#include "app/race/race.h"
 #include "app/screen_table.h"
 #include "core/layout.h"
 #include "game/drawn.h"

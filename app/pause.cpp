@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "app/frame_timer.h"
-#include "app/ghost_picture.h"
-#include "app/present.h"
+#include "app/picture/ghost_picture.h"
+#include "app/picture/present.h"
 #include "core/globals.h"
 #include "core/layout.h"
 #include "core/sound.h"

@@ -4,8 +4,8 @@
 #include "app/sound_startup.h"
 
 #include "app/frame_timer.h"
-#include "app/options.h"
-#include "app/settings.h"
+#include "app/settings/options.h"
+#include "app/settings/settings.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "platform/sound.h"

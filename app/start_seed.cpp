@@ -2,9 +2,9 @@
 // fresh one of the world table's, or the clock's, whichever comes first.
 #include "app/start_seed.h"
 
-#include "app/options.h"
-#include "app/script.h"
-#include "app/world_table.h"
+#include "app/settings/options.h"
+#include "app/keeping/script.h"
+#include "app/table/world_table.h"
 #include "platform/host.h"
 
 static StartSeed Decided = {0, SeedFromClock, ""};  // the start's seed, once decided

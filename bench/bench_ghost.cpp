@@ -2,7 +2,7 @@
 // played from its recording with the record saved and put back; run from the build folder.
 #include <benchmark/benchmark.h>
 
-#include "app/ghost_track.h"
+#include "app/race/ghost_track.h"
 #include "app/shell.h"
 #include "bench/started_game.h"
 #include "core/globals.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/suspend.h"
+#include "app/keeping/suspend.h"
 #include "bench/copy_yardstick.h"
 #include "core/globals.h"
 #include "core/random.h"

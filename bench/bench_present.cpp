@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/present.h"
+#include "app/picture/present.h"
 #include "core/globals.h"
 #include "platform/host.h"
 #include "platform/panel.h"

@@ -1,5 +1,5 @@
 // The handheld's display layouts, both ways: where each back-buffer pixel goes in the device's
-// memory, as the game writes it (app/present.cpp) and the emulated panel reads it back
+// memory, as the game writes it (app/picture/present.cpp) and the emulated panel reads it back
 // (platform/panel.cpp).
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/input_events.h"
-#include "app/script.h"
+#include "app/keeping/script.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/headless_run.h"
 #include "fuzz/invariants.h"

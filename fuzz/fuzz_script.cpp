@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/script.h"
+#include "app/keeping/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -12,8 +12,8 @@
 
 #include "app/input_events.h"
 #include "app/pause.h"
-#include "app/script.h"
-#include "app/suspend.h"
+#include "app/keeping/script.h"
+#include "app/keeping/suspend.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/headless_run.h"
 #include "fuzz/invariants.h"

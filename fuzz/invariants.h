@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/motion.h"
+#include "app/picture/motion.h"
 #include "app/screen_table.h"
 #include "core/globals.h"
 #include "platform/colour.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int NetTicketMax = 128;      // room for a ticket (app/ticket.h: TicketChars)
+constexpr int NetTicketMax = 128;      // room for a ticket (core/ticket.h: TicketChars)
 constexpr int NetTextMax = 200;        // characters of a refusal's words kept
 constexpr uint32_t NetWaitMs = 10000;  // an ask unanswered this long has failed
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/script.h"
+#include "app/keeping/script.h"
 #include "server/metrics.h"
 #include "server/page.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/frame_timer.h"
-#include "app/script.h"
+#include "app/keeping/script.h"
 #include "server/limits.h"
 #include "server/store.h"
 #include "server/ticket.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/script.h"
-#include "app/ticket.h"
+#include "app/keeping/script.h"
+#include "core/ticket.h"
 
 constexpr int SecretBytes = 32;                   // the secret file holds this many bytes, in hex
 constexpr int PayloadBytes = TicketPayloadBytes;  // a ticket's signed bytes

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "app/motion.h"
+#include "app/picture/motion.h"
 #include "app/pause.h"
-#include "app/settings_screen.h"
+#include "app/settings/settings_screen.h"
 #include "app/shell.h"
 #include "core/globals.h"
 #include "game/drawn.h"

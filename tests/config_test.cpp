@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "app/config.h"
-#include "app/options.h"
+#include "app/settings/config.h"
+#include "app/settings/options.h"
 #include "platform/gl_choice.h"
 #include "platform/screenshot.h"
 #include "tests/test_support.h"

@@ -40,6 +40,21 @@ const std::map<std::string, std::set<std::string>> MayInclude = {
     {"server", {"core", "gfx", "game", "screens", "app", "platform", "server"}},
 };
 
+// The shell's rooms, each with the rooms whose headers it may include: the loop (app itself)
+// uses them all; the run's keeping, the picture out and the settings stand below the race and the
+// world table's client, and none of them reaches up to those.
+const std::map<std::string, std::set<std::string>> RoomMayInclude = {
+    {"app", {"app", "app/keeping", "app/picture", "app/race", "app/settings", "app/table"}},
+    {"app/keeping", {"app", "app/keeping", "app/settings"}},
+    {"app/picture", {"app", "app/picture", "app/settings"}},
+    {"app/settings", {"app", "app/settings", "app/keeping", "app/picture", "app/table"}},
+    {"app/race", {"app", "app/race", "app/keeping", "app/picture", "app/settings", "app/table"}},
+    {"app/table", {"app", "app/table", "app/keeping", "app/settings"}},
+};
+
+// A unit's room: the folder it stands in ("app/keeping/suspend": "app/keeping").
+std::string RoomOf(const std::string& unit) { return unit.substr(0, unit.rfind('/')); }
+
 using Graph = std::map<std::string, std::set<std::string>>;  // each unit to the units it uses
 
 // Every include of the code folders' files, as "folder/name" units (a .h and its .cpp are one),
@@ -75,6 +90,12 @@ Graph IncludeGraph(Graph* calls) {
                 EXPECT_FALSE(game && std::regex_search(line, hostRand)) << unit << " calls rand";
                 if (!std::regex_search(line, match, include)) continue;
                 EXPECT_TRUE(allowed.count(match[2])) << entry.path() << " includes " << match[1];
+                const auto room = RoomMayInclude.find(RoomOf(unit));
+                EXPECT_TRUE(folder != "app" || room != RoomMayInclude.end()) << unit << ": no room";
+                const bool roomed =
+                    folder == "app" && match[2] == "app" && room != RoomMayInclude.end();
+                EXPECT_TRUE(!roomed || room->second.count(RoomOf(match[1])))
+                    << unit << " may not include " << match[1];
                 if (match[1] != unit) graph[unit].insert(match[1]);
             }
         }

@@ -7,8 +7,8 @@
 
 #include "app/frame_timer.h"
 #include "app/main_loop.h"
-#include "app/options.h"
-#include "app/script.h"
+#include "app/settings/options.h"
+#include "app/keeping/script.h"
 #include "app/shell.h"
 #include "core/globals.h"
 #include "platform/host.h"

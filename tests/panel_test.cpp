@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/present.h"
+#include "app/picture/present.h"
 #include "core/globals.h"
 #include "platform/host.h"
 #include "platform/panel.h"

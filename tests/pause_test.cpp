@@ -7,10 +7,10 @@
 
 #include "app/input_events.h"
 #include "app/pause.h"
-#include "app/rename_prompt.h"
+#include "app/table/rename_prompt.h"
 #include "app/shell.h"
-#include "app/unsent_runs.h"
-#include "app/world_table.h"
+#include "app/table/unsent_runs.h"
+#include "app/table/world_table.h"
 #include "core/globals.h"
 #include "platform/headless.h"
 #include "platform/host.h"

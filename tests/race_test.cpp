@@ -4,7 +4,7 @@
 // put back after.
 #include <regex>
 
-#include "app/ghost_track.h"
+#include "app/race/ghost_track.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
 #include "core/globals.h"

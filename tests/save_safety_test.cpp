@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "app/run_keeper.h"
+#include "app/keeping/run_keeper.h"
 #include "app/shell.h"
-#include "app/suspend.h"
+#include "app/keeping/suspend.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "screens/high_scores.h"

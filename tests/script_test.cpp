@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/script.h"
-#include "app/ticket.h"
+#include "app/keeping/script.h"
+#include "core/ticket.h"
 #include "core/globals.h"
 
 namespace {

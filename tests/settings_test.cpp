@@ -2,13 +2,13 @@
 // it at the next start, with the player's own lines kept; bindings taken twice ask and move.
 #include <sys/stat.h>
 
-#include "app/config.h"
+#include "app/settings/config.h"
 #include "app/input_events.h"
-#include "app/options.h"
-#include "app/player_key.h"
-#include "app/settings.h"
-#include "app/settings_screen.h"
-#include "app/transfer_code.h"
+#include "app/settings/options.h"
+#include "app/table/player_key.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_screen.h"
+#include "app/table/transfer_code.h"
 #include "core/globals.h"
 #include "platform/host.h"
 #include "tests/test_support.h"

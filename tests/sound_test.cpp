@@ -3,8 +3,8 @@
 // its own.
 #include <mikmod.h>
 
-#include "app/options.h"
-#include "app/settings.h"
+#include "app/settings/options.h"
+#include "app/settings/settings.h"
 #include "app/sound_startup.h"
 #include "core/globals.h"
 #include "core/sound.h"

@@ -13,7 +13,7 @@ const strip = {
 };
 const SPEEDS = {Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8};  // the keys of the watched run's speeds
 
-// An address as the desktop takes one (app/server_address.cpp): http:// or https://, a host,
+// An address as the desktop takes one (app/settings/server_address.cpp): http:// or https://, a host,
 // maybe a port and a path, printable, without a query or a '/' at its end; null (told) otherwise.
 function serverAddress(named) {
   const url = named.replace(/\/+$/, '');

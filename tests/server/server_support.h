@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app/script.h"
+#include "app/keeping/script.h"
 #include "server/ticket.h"
 #include "tests/test_support.h"
 

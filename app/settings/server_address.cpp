@@ -1,5 +1,5 @@
 // The world table's server address, checked.
-#include "app/server_address.h"
+#include "app/settings/server_address.h"
 
 bool ParseServerAddress(const char* text, std::string* out) {
     std::string url = text;

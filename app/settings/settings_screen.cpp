@@ -2,7 +2,7 @@
 // offers in the raster font (its name, and its value in yellow), BACK on the bottom panel, the
 // pad's highlight of the front-end screens, and a box over them while a binding waits for its key
 // or asks about a key bound twice. Drawn in the back buffer's place and presented as an overlay.
-#include "app/settings_screen.h"
+#include "app/settings/settings_screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +12,10 @@
 
 #include "app/overlay_box.h"
 #include "app/pause.h"
-#include "app/player_key.h"
-#include "app/present.h"
-#include "app/settings.h"
-#include "app/transfer_code.h"
+#include "app/table/player_key.h"
+#include "app/picture/present.h"
+#include "app/settings/settings.h"
+#include "app/table/transfer_code.h"
 #include "core/globals.h"
 #include "core/layout.h"
 #include "core/sound.h"

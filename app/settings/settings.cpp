@@ -1,15 +1,15 @@
 // The player's settings as the settings screen shows them: the items each host offers, their
 // values, and every change applied at once (sound, the host's picture and controls) and kept in
 // the settings file, where only the lines of what changed are rewritten.
-#include "app/settings.h"
+#include "app/settings/settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/options.h"
+#include "app/settings/config.h"
+#include "app/settings/options.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "platform/bindings.h"

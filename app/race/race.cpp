@@ -1,6 +1,6 @@
 // Racing a ghost: its recording read and tracked at start-up, its dog drawn over each frame the
 // player sees (never into the back buffer), the splits told on stderr and beside the picture.
-#include "app/race.h"
+#include "app/race/race.h"
 
 #include <unistd.h>
 
@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "app/frame_timer.h"
-#include "app/ghost_picture.h"
-#include "app/options.h"
-#include "app/own_best.h"
-#include "app/settings.h"
+#include "app/picture/ghost_picture.h"
+#include "app/settings/options.h"
+#include "app/race/own_best.h"
+#include "app/settings/settings.h"
 #include "app/start_seed.h"
 #include "core/globals.h"
 #include "gfx/font.h"

@@ -1,5 +1,5 @@
 // A recording's names typed anew, for a run sent again under another name.
-#include "app/renamed_run.h"
+#include "app/table/renamed_run.h"
 
 #include <cstdio>
 

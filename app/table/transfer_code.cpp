@@ -1,5 +1,5 @@
 // The transfer code's text both ways, over the seed and its CRC-24 check.
-#include "app/transfer_code.h"
+#include "app/table/transfer_code.h"
 
 #include <cstdint>
 #include <cstring>

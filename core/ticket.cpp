@@ -1,5 +1,5 @@
 // A ticket's form, and its seed read from its URL-safe base 64.
-#include "app/ticket.h"
+#include "core/ticket.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The ghost over the picture: its dog, tinted and seen through, drawn into a copy of the frame.
-#include "app/ghost_picture.h"
+#include "app/picture/ghost_picture.h"
 
 #include <cstring>
 
-#include "app/options.h"
-#include "app/settings.h"
+#include "app/settings/options.h"
+#include "app/settings/settings.h"
 #include "core/globals.h"
 #include "game/drawn.h"
 #include "gfx/blit.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/script.h"
+#include "app/keeping/script.h"
 
 // The generator seeded, a new game set up (its first level's random numbers drawn) with the maze
 // cleared again, and the main menu shown, the sound on unless --mute: how every session starts.

@@ -2,7 +2,7 @@
 // Windows a file only the player may open; core/files.h, SavePrivateFile): a first line
 // "murko-key 1" and a line of the 64-byte Ed25519 secret key in hex (its public half included).
 // The browser keeps its key in the page instead (platform/web_key.h).
-#include "app/player_key.h"
+#include "app/table/player_key.h"
 
 #include <cerrno>
 #include <cstdio>

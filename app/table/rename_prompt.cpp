@@ -1,5 +1,5 @@
 // The name prompt: the box, the name typed in it, and the run sent again under it.
-#include "app/rename_prompt.h"
+#include "app/table/rename_prompt.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "app/overlay_box.h"
 #include "app/pause.h"
 #include "app/screen_table.h"
-#include "app/settings_screen.h"
-#include "app/suspend.h"
+#include "app/settings/settings_screen.h"
+#include "app/keeping/suspend.h"
 #include "core/typed_keys.h"
 #include "platform/bindings.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/launch_options.h"
+#include "app/settings/launch_options.h"
 
 // The settings as the player has them now: the options the run began with (the start copies them),
 // then each change made on the settings screen, which the settings file keeps.

@@ -1,5 +1,5 @@
 // The session: how it starts, its recording in memory, and that recording in a suspend file.
-#include "app/session.h"
+#include "app/keeping/session.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
-#include "app/script.h"
-#include "app/settings.h"
+#include "app/settings/options.h"
+#include "app/keeping/script.h"
+#include "app/settings/settings.h"
 #include "core/files.h"
 #include "core/global_fields.h"
 #include "core/globals.h"

@@ -1,17 +1,17 @@
 // The player's own best runs: the session's recording of the first run on a chosen seed, saved
 // beside the score file with its score when no better run is kept there.
-#include "app/own_best.h"
+#include "app/race/own_best.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/options.h"
-#include "app/session.h"
+#include "app/settings/options.h"
+#include "app/keeping/session.h"
 #include "app/start_seed.h"
-#include "app/suspend.h"
-#include "app/world_table.h"
+#include "app/keeping/suspend.h"
+#include "app/table/world_table.h"
 #include "core/files.h"
 #include "core/globals.h"
 

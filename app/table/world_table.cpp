@@ -1,5 +1,5 @@
 // Taking part in the world table: seeds, runs sent and kept, the daily run, the answers told.
-#include "app/world_table.h"
+#include "app/table/world_table.h"
 
 #include <cctype>
 #include <chrono>
@@ -9,16 +9,16 @@
 #include <string>
 
 #include "app/input_events.h"
-#include "app/options.h"
+#include "app/settings/options.h"
 #include "app/pause.h"
-#include "app/player_key.h"
-#include "app/rename_prompt.h"
-#include "app/renamed_run.h"
-#include "app/script.h"
-#include "app/session.h"
-#include "app/suspend.h"
-#include "app/ticket.h"
-#include "app/unsent_runs.h"
+#include "app/table/player_key.h"
+#include "app/table/rename_prompt.h"
+#include "app/table/renamed_run.h"
+#include "app/keeping/script.h"
+#include "app/keeping/session.h"
+#include "app/keeping/suspend.h"
+#include "core/ticket.h"
+#include "app/table/unsent_runs.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "platform/network.h"

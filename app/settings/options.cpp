@@ -1,5 +1,5 @@
 // Reads the command line into Parsed.
-#include "app/options.h"
+#include "app/settings/options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
+#include "app/settings/config.h"
 #include "app/screen_table.h"
-#include "app/script.h"
-#include "app/ticket.h"
+#include "app/keeping/script.h"
+#include "core/ticket.h"
 #include "platform/panel.h"
 
 #ifndef MURKO_VERSION

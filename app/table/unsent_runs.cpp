@@ -3,7 +3,7 @@
 //   server URL
 //   ticket T
 //   ...                        the recording, as it is sent
-#include "app/unsent_runs.h"
+#include "app/table/unsent_runs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/script.h"
+#include "app/keeping/script.h"
 #include "core/files.h"
 #include "core/globals.h"
 

@@ -1,5 +1,5 @@
 // --record: a temporary file beside the recording's name, renamed over it when the run ends.
-#include "app/recording.h"
+#include "app/keeping/recording.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/input_events.h"
-#include "app/options.h"
-#include "app/script.h"
+#include "app/settings/options.h"
+#include "app/keeping/script.h"
 #include "app/start_seed.h"
-#include "app/suspend.h"
+#include "app/keeping/suspend.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "platform/host.h"

@@ -8,7 +8,7 @@
 //   bytes 20-23  the mark of the high-score table as the run saw it (ScoresMark)
 //   bytes 24-    the packed state: one zlib stream, whose own check sum tells a damaged file
 //   then         while the game takes part in the world table, the session's recording
-//                (app/session.cpp), so that the run is sent whole from its seed; else nothing
+//                (app/keeping/session.cpp), so that the run is sent whole from its seed; else nothing
 // Version 2 had no mark (its state follows at byte 20) and never held a name entry; it is taken up
 // as the same run. The state is every field of the record's blocks that a run takes along (the
 // input not yet read, the session, the run and the picture: core/global_fields.h), in that list's
@@ -20,7 +20,7 @@
 // fastest level (under a millisecond), a run on level 1 takes about 10 KB, on level 9 about 15 KB,
 // on level 9 with the map shown about 16 KB. A file that is short, of another version, damaged or
 // holding a state the game could never reach is not taken up.
-#include "app/suspend.h"
+#include "app/keeping/suspend.h"
 
 #include <zlib.h>
 
@@ -30,7 +30,7 @@
 #include <mutex>
 
 #include "app/screen_table.h"
-#include "app/session.h"
+#include "app/keeping/session.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"

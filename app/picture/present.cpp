@@ -1,11 +1,11 @@
 // Presentation: the back buffer copied or converted into the device's frame buffer.
-#include "app/present.h"
+#include "app/picture/present.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "app/ghost_picture.h"
+#include "app/picture/ghost_picture.h"
 #include "core/globals.h"
 #include "core/panel_layout.h"
 #include "platform/host.h"

@@ -1,14 +1,14 @@
 // The ghost's track: another run's recording played here, with the player's record put aside and
 // back around each slice of it: at once before the player's run starts, or a slice after each of
 // the player's frames where a long pause would be felt (a browser's page).
-#include "app/ghost_track.h"
+#include "app/race/ghost_track.h"
 
 #include <climits>
 #include <cstring>
 
 #include "app/input_events.h"
 #include "app/screen_table.h"
-#include "app/session.h"
+#include "app/keeping/session.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/rules.h"

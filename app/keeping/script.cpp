@@ -1,11 +1,11 @@
 // Input scripts and recordings: the parser, the writer and the conversion to host events.
-#include "app/script.h"
+#include "app/keeping/script.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
-#include "app/ticket.h"
+#include "core/ticket.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/typed_keys.h"

@@ -1,6 +1,6 @@
 // The player's settings file: read into the launch options, skipping (and naming) every bad line;
 // saved with the settings changed on the settings screen, every other byte kept.
-#include "app/config.h"
+#include "app/settings/config.h"
 
 #include <strings.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/launch_options.h"
-#include "app/server_address.h"
+#include "app/settings/launch_options.h"
+#include "app/settings/server_address.h"
 #include "core/files.h"
 #include "platform/bindings.h"
 #include "platform/panel.h"

@@ -1,6 +1,6 @@
 // Motion between frames: the step from the frame just run to the next, made from what the frame
 // drew and from the rules that say where the next one will draw, and the smooth or classic switch.
-#include "app/motion.h"
+#include "app/picture/motion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "app/frame_timer.h"
-#include "app/ghost_picture.h"
-#include "app/options.h"
+#include "app/picture/ghost_picture.h"
+#include "app/settings/options.h"
 #include "app/pause.h"
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "core/globals.h"
 #include "game/drawn.h"
 #include "game/game_frame.h"

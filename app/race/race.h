@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/ghost_track.h"
+#include "app/race/ghost_track.h"
 
 // At start-up, before the run's seed is decided: the ghost's recording read (a file, or a run of
 // the world table's server). A ghost refused is told, and the run goes on without one.

@@ -3,7 +3,7 @@
 // flush may take far longer than a frame) while the game plays on. The game's state is only read
 // here, so a run plays the same whether and whenever it is written. A browser has no threads to
 // spare: there the file is packed and written at once, into memory.
-#include "app/run_keeper.h"
+#include "app/keeping/run_keeper.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -12,8 +12,8 @@
 
 #include "app/pause.h"
 #include "app/screen_table.h"
-#include "app/session.h"
-#include "app/suspend.h"
+#include "app/keeping/session.h"
+#include "app/keeping/suspend.h"
 #include "core/globals.h"
 
 #ifdef __EMSCRIPTEN__
