@@ -55,8 +55,10 @@ function show(text, label, href) {
   if (label) strip.link.href = href;
 }
 
-// The game's line for the player: a place in a table, or why a run was not taken.
+// The game's line for the player: a place in a table, why a run was not taken, or a race's split
+// (which shows the strip on a page that plays for no server too).
 export function note(text, table) {
+  strip.bar.hidden = false;
   show(text, table ? 'the table' : '', tableUrl(table));
 }
 

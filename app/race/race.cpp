@@ -13,8 +13,8 @@
 
 #include "app/frame_timer.h"
 #include "app/picture/ghost_picture.h"
-#include "app/settings/options.h"
 #include "app/race/own_best.h"
+#include "app/settings/options.h"
 #include "app/settings/settings.h"
 #include "app/start_seed.h"
 #include "core/globals.h"
@@ -204,14 +204,19 @@ static bool ShowBelow(const char* text) {
     return HostShowBelow(rows);
 }
 
-// A line on stderr, and the same below the picture (the desktop) or beside it (the page's strip).
-static void Tell(const char* text) {
-    if (!Settings.splitsShown) return;
-    fprintf(stderr, "murko: race: %s\n", text);
+// A line for the player: below the picture (the desktop), else beside it (the page's strip).
+static void ShowLine(const char* text) {
     if (ShowBelow(text)) return;
     char note[SplitRoom + 8];
     snprintf(note, sizeof note, "Race: %s", text);
     HostNote(note, "");
+}
+
+// A split on stderr, and for the player.
+static void Tell(const char* text) {
+    if (!Settings.splitsShown) return;
+    fprintf(stderr, "murko: race: %s\n", text);
+    ShowLine(text);
 }
 
 // The ghost's run is over (or its recording stops) at the player's frame: it is gone.
@@ -248,7 +253,7 @@ void FollowRace() {
     if (Ready && !Announced && Settings.splitsShown) {
         char text[SplitRoom];
         snprintf(text, sizeof text, "racing a ghost that scored %d", int(GhostScore(Track)));
-        ShowBelow(text);
+        ShowLine(text);
         Announced = true;
     }
     if (Ready && StartFrame >= 0) {

@@ -171,7 +171,8 @@ TEST(Hosting, AnOlderTableIsBroughtUpToDate) {
 // A backup taken while runs come in holds some of them, each whole; one taken when they stopped,
 // restored for a fresh server, answers every table, page and recording byte for byte the same.
 TEST(Hosting, ABackupTakenWhileRunsComeInRestoresByteForByte) {
-    const std::string bin = "/usr/lib/postgresql/15/bin/", today = DayText(DayOf(NowMs()));
+    const std::string bin = "/usr/lib/postgresql/15/bin/",
+                      today = DayText(DayOf(NowMs() - HourMs));  // the runs' tickets' day
     for (const bool postgres : {false, true}) {
         TestFolder t("host-backup");
         Table table(t.path, postgres);
