@@ -487,6 +487,9 @@ same_dump() { cmp -s <(grep -v 'Folder"' "$1") <(grep -v 'Folder"' "$2"); }
 # The run in folder was ranked rank of rank, and signed (nothing was said of the player's key).
 ranked() { said "$1" "world table: rank $2 of $2" && ! said "$1" "key"; }
 
+# The run in folder was refused for its name (another player's key has it), the exit code 1.
+refused_name() { [ "$(cat "$1/code")" = 1 ] && said "$1" "this name belongs to another player"; }
+
 # Two races in two folders the same: the picture shown and the dump.
 same_race() { cmp -s "$1/shown.png" "$2/shown.png" && same_dump "$1/d.json" "$2/d.json"; }
 
@@ -540,6 +543,19 @@ ours = [r for r in rows if r["name"] == "A@# #" and r["score"] == 126 and r["sig
 print(rows[0]["id"] if len(ours) == len(rows) == 2 else "")' "$out/test/world-scores.json" \
     2>/dev/null || true)
   check "the server lists the runs, signed" [ -n "$id" ]
+  mv "$players/murko.key" "$out/test/world.key"  # another player's game, with a key of its own
+  ticket=$("$out/native/murko-server" --config none --secret-file "$out/test/world.secret" \
+    --issue-ticket 2 || true)
+  run_in "$wine_dir" timeout 120 $wine ./murko.exe --headless --audio nosound \
+    --scores-server "$url" --ticket "$ticket" --input s.txt --frames 6030
+  check "another key's run under the name is refused with words, and kept" \
+    refused_name "$wine_dir"
+  cp "$players/Mpending01.rec" "$wine_dir/kept.rec" 2>/dev/null || true
+  run_in "$wine_dir" timeout 120 $wine ./murko.exe --headless --audio nosound \
+    --scores-server "$url" --send kept.rec --as BOB
+  check "... and sent again under another name, it is ranked" \
+    ranked "$wine_dir" 3
+  mv "$out/test/world.key" "$players/murko.key"
   curl -sf "$url/api/runs/$id" > "$native/sent.rec" || true
   run_in "$native" "$out/native/murko" --headless --audio nosound --data . --play sent.rec \
     --frames 6030 --dump-state d.json
