@@ -9,8 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/settings/options.h"
 #include "app/keeping/script.h"
+#include "app/settings/options.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "core/pictures.h"

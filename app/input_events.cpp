@@ -1,12 +1,12 @@
 // Buttons and stylus: host and scripted events applied to the latches, recordings written.
 #include "app/input_events.h"
 
-#include "app/pause.h"
-#include "app/table/rename_prompt.h"
-#include "app/screen_table.h"
 #include "app/keeping/script.h"
 #include "app/keeping/session.h"
+#include "app/pause.h"
+#include "app/screen_table.h"
 #include "app/settings/settings_screen.h"
+#include "app/table/rename_prompt.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/layout.h"

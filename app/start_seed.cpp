@@ -2,8 +2,8 @@
 // fresh one of the world table's, or the clock's, whichever comes first.
 #include "app/start_seed.h"
 
-#include "app/settings/options.h"
 #include "app/keeping/script.h"
+#include "app/settings/options.h"
 #include "app/table/world_table.h"
 #include "platform/host.h"
 

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/config.h"
+#include "app/keeping/suspend.h"
 #include "app/main_loop.h"
-#include "app/settings/options.h"
 #include "app/pause.h"
-#include "app/table/player_key.h"
 #include "app/screen_table.h"
+#include "app/settings/config.h"
+#include "app/settings/options.h"
 #include "app/shell.h"
 #include "app/state_dump.h"
-#include "app/keeping/suspend.h"
+#include "app/table/player_key.h"
 #include "app/table/unsent_runs.h"
 #include "app/table/world_table.h"
 #include "core/files.h"

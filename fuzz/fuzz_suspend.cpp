@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/input_events.h"
-#include "app/pause.h"
 #include "app/keeping/script.h"
 #include "app/keeping/suspend.h"
+#include "app/pause.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/headless_run.h"
 #include "fuzz/invariants.h"

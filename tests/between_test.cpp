@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "app/picture/motion.h"
 #include "app/pause.h"
+#include "app/picture/motion.h"
 #include "app/settings/settings_screen.h"
 #include "app/shell.h"
 #include "core/globals.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/frame_timer.h"
+#include "app/keeping/script.h"
 #include "app/main_loop.h"
 #include "app/settings/options.h"
-#include "app/keeping/script.h"
 #include "app/shell.h"
 #include "core/globals.h"
 #include "platform/host.h"

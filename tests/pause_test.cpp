@@ -7,8 +7,8 @@
 
 #include "app/input_events.h"
 #include "app/pause.h"
-#include "app/table/rename_prompt.h"
 #include "app/shell.h"
+#include "app/table/rename_prompt.h"
 #include "app/table/unsent_runs.h"
 #include "app/table/world_table.h"
 #include "core/globals.h"

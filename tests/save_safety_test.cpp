@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/keeping/run_keeper.h"
-#include "app/shell.h"
 #include "app/keeping/suspend.h"
+#include "app/shell.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "screens/high_scores.h"

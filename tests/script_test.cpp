@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/keeping/script.h"
-#include "core/ticket.h"
 #include "core/globals.h"
+#include "core/ticket.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // it at the next start, with the player's own lines kept; bindings taken twice ask and move.
 #include <sys/stat.h>
 
-#include "app/settings/config.h"
 #include "app/input_events.h"
+#include "app/settings/config.h"
 #include "app/settings/options.h"
-#include "app/table/player_key.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_screen.h"
+#include "app/table/player_key.h"
 #include "app/table/transfer_code.h"
 #include "core/globals.h"
 #include "platform/host.h"

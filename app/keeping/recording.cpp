@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/input_events.h"
-#include "app/settings/options.h"
 #include "app/keeping/script.h"
-#include "app/start_seed.h"
 #include "app/keeping/suspend.h"
+#include "app/settings/options.h"
+#include "app/start_seed.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "platform/host.h"

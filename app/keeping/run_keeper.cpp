@@ -10,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "app/pause.h"
-#include "app/screen_table.h"
 #include "app/keeping/session.h"
 #include "app/keeping/suspend.h"
+#include "app/pause.h"
+#include "app/screen_table.h"
 #include "core/globals.h"
 
 #ifdef __EMSCRIPTEN__

@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/ticket.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "core/ticket.h"
 #include "core/typed_keys.h"
 
 Script LoadedScript;  // the game's script or recording, in zeroed BSS until read

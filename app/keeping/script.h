@@ -20,8 +20,8 @@
 // exactly when the run did. A run played for the world table has a line "ticket T" after its seed
 // line: the ticket the server gave out with the seed, which sends it (murko --send FILE). A
 // recording of a resumed run follows them with "resume DIGITS" lines:
-// together, in base 64, the bytes of the suspend file it resumed (app/keeping/suspend.cpp), so that it
-// replays from the same state.
+// together, in base 64, the bytes of the suspend file it resumed (app/keeping/suspend.cpp), so that
+// it replays from the same state.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/options.h"
 #include "app/keeping/script.h"
+#include "app/settings/options.h"
 #include "app/settings/settings.h"
 #include "core/files.h"
 #include "core/global_fields.h"

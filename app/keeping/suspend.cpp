@@ -8,7 +8,8 @@
 //   bytes 20-23  the mark of the high-score table as the run saw it (ScoresMark)
 //   bytes 24-    the packed state: one zlib stream, whose own check sum tells a damaged file
 //   then         while the game takes part in the world table, the session's recording
-//                (app/keeping/session.cpp), so that the run is sent whole from its seed; else nothing
+//                (app/keeping/session.cpp), so that the run is sent whole from its seed; else
+//                nothing
 // Version 2 had no mark (its state follows at byte 20) and never held a name entry; it is taken up
 // as the same run. The state is every field of the record's blocks that a run takes along (the
 // input not yet read, the session, the run and the picture: core/global_fields.h), in that list's
@@ -29,8 +30,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/screen_table.h"
 #include "app/keeping/session.h"
+#include "app/screen_table.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/global_fields.h"

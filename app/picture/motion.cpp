@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/frame_timer.h"
+#include "app/pause.h"
 #include "app/picture/ghost_picture.h"
 #include "app/settings/options.h"
-#include "app/pause.h"
 #include "app/settings/settings.h"
 #include "core/globals.h"
 #include "game/drawn.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/input_events.h"
-#include "app/screen_table.h"
 #include "app/keeping/session.h"
+#include "app/screen_table.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/rules.h"

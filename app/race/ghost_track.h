@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/picture/ghost_picture.h"
 #include "app/keeping/script.h"
+#include "app/picture/ghost_picture.h"
 
 constexpr int GhostStepsMax = 1 << 18;  // frames a track holds: 2 h 15 min of play
 constexpr int GhostEventsMax = 4096;    // bones, levels' ends and the end a track holds

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/options.h"
 #include "app/keeping/session.h"
-#include "app/start_seed.h"
 #include "app/keeping/suspend.h"
+#include "app/settings/options.h"
+#include "app/start_seed.h"
 #include "app/table/world_table.h"
 #include "core/files.h"
 #include "core/globals.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/config.h"
-#include "app/screen_table.h"
 #include "app/keeping/script.h"
+#include "app/screen_table.h"
+#include "app/settings/config.h"
 #include "core/ticket.h"
 #include "platform/panel.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/overlay_box.h"
 #include "app/pause.h"
-#include "app/table/player_key.h"
 #include "app/picture/present.h"
 #include "app/settings/settings.h"
+#include "app/table/player_key.h"
 #include "app/table/transfer_code.h"
 #include "core/globals.h"
 #include "core/layout.h"

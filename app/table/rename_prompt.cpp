@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/keeping/suspend.h"
 #include "app/overlay_box.h"
 #include "app/pause.h"
 #include "app/screen_table.h"
 #include "app/settings/settings_screen.h"
-#include "app/keeping/suspend.h"
 #include "core/typed_keys.h"
 #include "platform/bindings.h"
 
