@@ -78,12 +78,13 @@ static void TypeKey(int code) {
 // Once sent, the box goes when the key that sent it is let go (or at a tap or Esc), so that
 // nothing of it reaches the game.
 bool NamePromptTakeEvent(HostEvent* event) {
-    if (Sent && event->type != HostEventQuit && event->type != HostEventTyped) return Close(), true;
-    switch (event->type) {
-        case HostEventQuit: Close(); return false;
-        case HostEventTyped:
-            if (!Sent) TypeKey(event->key);
-            break;
+    const HostEventType type = event->type;
+    if (type == HostEventQuit) return Close(), false;
+    if (Sent && (type == HostEventKeyUp || type == HostEventPenDown || type == HostEventPause))
+        return Close(), true;
+    if (Sent) return true;  // the key's own press, or what it types
+    switch (type) {
+        case HostEventTyped: TypeKey(event->key); break;
         case HostEventPause:  // Esc or a pad's Start keeps the run; P types a P
             if (event->key != TypingHostKey) return Close(), true;
             break;
