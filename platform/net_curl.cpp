@@ -43,19 +43,22 @@ static void Begin(NetSlot& slot) {
     curl_multi_add_handle(Multi, e);
 }
 
-// A transfer came to its end: its answer is read and told.
+// A transfer came to its end: its answer is read and told. The message lives in the transfer's
+// memory, so all of it is read before the transfer goes.
 static void End(CURLMsg* message) {
     NetSlot* slot = nullptr;
     long status = 0;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
-    curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(Multi, message->easy_handle);
-    curl_easy_cleanup(message->easy_handle);
+    CURL* e = message->easy_handle;
+    const CURLcode result = message->data.result;
+    curl_easy_getinfo(e, CURLINFO_PRIVATE, &slot);
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(Multi, e);
+    curl_easy_cleanup(e);
     slot->transfer = nullptr;
-    if (message->data.result == CURLE_OK)
+    if (result == CURLE_OK)
         NetAnswered(*slot, status);
     else
-        NetFailed(*slot, curl_easy_strerror(message->data.result));
+        NetFailed(*slot, curl_easy_strerror(result));
 }
 
 // The thread: new asks begin, transfers move on, ended ones are told, until the program ends.
