@@ -21,7 +21,8 @@ static SendAsName Send = nullptr;       // ... and how it goes again
 static bool Open = false;               // the box shows
 static char Typed[NameChars + 1];       // the name typed so far
 static char Said[OverlayBoxChars + 1];  // the last line: why the name typed was not sent, or ""
-static bool Sent = false;  // the run went under the name typed: the box goes when the key is up
+static bool Sent = false;  // the run went under the name typed: the box goes when no key is down
+static int HeldKey = -1;   // a key pressed while the box shows and not yet let go; -1 none
 
 void AskForAnotherName(int slot, SendAsName send) {
     Slot = slot;
@@ -49,6 +50,7 @@ void OpenNamePromptWhenCalm() {
     Open = true;
     Typed[0] = Said[0] = '\0';
     Sent = false;
+    HeldKey = -1;
     HoldGame();
     ShowOverlay(DrawPrompt);
 }
@@ -73,14 +75,17 @@ static void TypeKey(int code) {
     std::string why;
     Sent = Send(Slot, Typed, &why);
     snprintf(Said, sizeof Said, "%s", why.c_str());
+    if (Sent && HeldKey < 0) Close();  // Enter is no button's key here: nothing more will come
 }
 
-// Once sent, the box goes when the key that sent it is let go (or at a tap or Esc), so that
-// nothing of it reaches the game.
+// Once sent, the box goes when the button's key that sent it is let go (or at a tap or Esc), so
+// that nothing of it reaches the game.
 bool NamePromptTakeEvent(HostEvent* event) {
     const HostEventType type = event->type;
     if (type == HostEventQuit) return Close(), false;
-    if (Sent && (type == HostEventKeyUp || type == HostEventPenDown || type == HostEventPause))
+    if (type == HostEventKeyDown) HeldKey = event->key;
+    if (type == HostEventKeyUp && event->key == HeldKey) HeldKey = -1;
+    if (Sent && (HeldKey < 0 || type == HostEventPenDown || type == HostEventPause))
         return Close(), true;
     if (Sent) return true;  // the key's own press, or what it types
     switch (type) {
