@@ -27,8 +27,8 @@
 #include "screens/items.h"
 
 constexpr int TitleY = 4;              // the title's top row
-constexpr int FirstRowY = 26;          // the first row's top
-constexpr int RowRows = 13;            // rows from one row to the next
+constexpr int FirstRowY = 22;          // the first row's top
+constexpr int RowRows = 14;            // rows from one row to the next
 constexpr int MostRows = 19;           // rows a host offers at most (the desktop's)
 constexpr int LabelX = 8;              // where a row's name starts
 constexpr int KeyX = 56;               // where a binding's keys start

@@ -244,7 +244,7 @@ test('the settings move the touch buttons, rebind a key and a pad button; a relo
     const page = await openPage(server.url, {viewport: phone, script: PAD});
     const dpadRight = () => page.waitForFunction(
       () => document.getElementById('dpad').getBoundingClientRect().left > 180);
-    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 33 + 13 * row));
+    const tapRow = async (row) => page.touchscreen.tap(...await at(page, 100, 29 + 14 * row));
     await waitFor(page, (s) => s.ScreenState === 2 && s.FrameCount > 2, 'the menu');
     const gear = await page.$eval('#settings', (e) => e.getBoundingClientRect().toJSON());
     await page.touchscreen.tap(gear.left + gear.width / 2, gear.top + gear.height / 2);
