@@ -100,11 +100,12 @@ const recordingOf = (id) => fetch(server + '/api/runs/' + encodeURIComponent(id)
   r.ok ? r.text() : Promise.reject(new Error('no run ' + id + ' on ' + server)));
 
 // Today's ticket when the raced run is one of day's daily run (?daily=DAY) and DAY is today: the
-// race is then the day's ranked run. Null otherwise, or when it does not come.
+// race is then the day's ranked run. Null otherwise, or when none of a ticket's form comes.
 function dailyTicket(day) {
   if (!day) return Promise.resolve(null);
   return fetch(server + '/api/daily').then((r) => r.ok ? r.json() : {})
-    .then((today) => today.day === day ? today.ticket : null, () => null);
+    .then((today) => today.day === day && /^[\w-]{1,128}$/.test(today.ticket) ? today.ticket : null,
+      () => null);
 }
 
 // The raced run's recording among the files, the game told to race it (on the day's ticket for a
